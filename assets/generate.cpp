@@ -1,0 +1,21 @@
+// Writes the image files of assets/ from their drawings: run after changing them.
+#include "artwork.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const bool ok = dollarPicture(1).save(folder.filePath(QStringLiteral("dollar.png"))) &&
+                    dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png"))) &&
+                    programIcon(32).save(folder.filePath(QStringLiteral("icon.png"))) &&
+                    programIcon(64).save(folder.filePath(QStringLiteral("icon@2x.png"))) &&
+                    programIcon(128).save(folder.filePath(QStringLiteral("icon-128.png"))) &&
+                    programIcon(256).save(folder.filePath(QStringLiteral("icon-256.png")));
+    if (!ok)
+        std::fprintf(stderr, "could not write the images into %s\n", argv[argc > 1 ? 1 : 0]);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,4 @@
+# Puts the initial record file beside the program, never over a stored record.
+if(NOT EXISTS "${DEST}")
+  file(COPY_FILE "${SRC}" "${DEST}")
+endif()

@@ -1,0 +1,27 @@
+#include "actionlabel.h"
+
+#include <QMouseEvent>
+
+void ActionLabel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_pressed = true;
+    emit mouseDown();
+}
+
+void ActionLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void ActionLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    const bool click = m_pressed && rect().contains(event->position().toPoint());
+    // A click ends with the last button released; other buttons may still be down.
+    if (event->buttons() == Qt::NoButton)
+        m_pressed = false;
+    emit mouseUp();
+    if (click)
+        emit clicked();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The game window's two variables. They belong to the game, not to one opening
+// of its window: whoever opens the window keeps this object for the whole run.
+struct GameState
+{
+    qint16 koef = 0; // production factor, 0..4
+    // The last production gain: a whole number, kept in a double so that a gain
+    // beyond 32 bits is paid and stored in full.
+    double pribyl = 0;
+};

@@ -1,0 +1,401 @@
+#include "gamewindow.h"
+
+#include "actionlabel.h"
+#include "amountedit.h"
+#include "boxes.h"
+#include "gamestate.h"
+#include "numberfield.h"
+#include "randomsource.h"
+#include "records/recordfile.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+constexpr QSize kClientSize{px(9855), px(4575)};
+const QColor kYellow{0xFF, 0xFF, 0x00};
+const QColor kRestColour{0x00, 0x00, 0x40};
+const QColor kPressColour{0x80, 0x00, 0x80};
+const QColor kFieldColour{0xFF, 0x00, 0x00};
+
+constexpr int kClockMs = 1000;
+constexpr int kMarketMs = 300;
+constexpr int kRepaymentMs = 1;
+
+constexpr double kBuyPriceScale = 5;
+constexpr double kSellPriceScale = 3;
+constexpr double kPriceUnit = 100000;
+constexpr double kFactorScale = 5;
+
+constexpr double kCreditStep = 20000;
+constexpr double kDebtCap = 60000;
+constexpr double kPackageStep = 1;
+
+constexpr double kWinningSales = 10;
+constexpr double kBankruptDebt = 60000;
+
+// Font sizes are the design's points at 96 dots per inch, in pixels, so that the
+// fixed boxes hold their texts whatever DPI the desktop reports.
+QFont designFont(const char* family, int pixels, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+const QFont kActionFont = designFont("MS Sans Serif", 18, true);  // 13.5 pt
+const QFont kFigureFont = designFont("MS Sans Serif", 11, true);  // 8.25 pt
+const QFont kCaptionFont = designFont("Arial", 11, true);         // 8.25 pt
+const QFont kFieldFont = designFont("Arial Black", 11, false);    // 8.25 pt
+
+const QString kWon = QStringLiteral("Вы выиграли!");
+const QString kLost = QStringLiteral("Вы проиграли!");
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+double number(const QLabel* field)
+{
+    return leadingNumber(field->text());
+}
+
+} // namespace
+
+GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
+                       const RecordFile& records, std::function<void()> showRecordWindow,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_random(random), m_boxes(boxes), m_records(records),
+      m_showRecordWindow(std::move(showRecordWindow))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Torgovant"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setFixedSize(kClientSize);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kYellow);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // The picture goes first so that it lies beneath everything else.
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/assets/dollar.png")));
+    Image1->setScaledContents(true);
+    Image1->setAccessibleName(QStringLiteral("Знак доллара"));
+
+    gkredit = addActionLabel("gkredit", QStringLiteral("Взять кредит"), 480);
+    gac = addActionLabel("gac", QStringLiteral("Купить пакет акций"), 1200);
+    hac = addActionLabel("hac", QStringLiteral("Продать пакет акций"), 1920);
+    proz = addActionLabel("proz", QStringLiteral("Вложить деньги в производство"), 2640);
+
+    Label9 = addLabel("Label9", QStringLiteral("20000"), {5760, 600, 975, 255}, kFigureFont,
+                      Qt::AlignHCenter);
+    Label9->setAccessibleDescription(QStringLiteral("Сумма одного кредита"));
+    Label8 = addLabel("Label8", QStringLiteral("1000000"), {5760, 1320, 975, 255}, kFigureFont,
+                      Qt::AlignHCenter);
+    Label8->setAccessibleDescription(QStringLiteral("Цена покупки пакета акций"));
+    Label10 = addLabel("Label10", QStringLiteral("0"), {5760, 2040, 975, 255}, kFigureFont,
+                       Qt::AlignHCenter);
+    Label10->setAccessibleDescription(QStringLiteral("Цена продажи пакета акций"));
+
+    Text1 = new AmountEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
+    Text1->setFont(kFigureFont);
+    Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
+
+    Label1 = addLabel("Label1", QStringLiteral("Деньги"), {480, 3360, 735, 255}, kCaptionFont,
+                      Qt::AlignLeft);
+    denga = addLabel("denga", QStringLiteral("0"), {1320, 3360, 1215, 255}, kFieldFont,
+                     Qt::AlignRight);
+    denga->setAccessibleDescription(QStringLiteral("Деньги"));
+    Label2 = addLabel("Label2", QStringLiteral("Долг"), {3360, 3360, 735, 255}, kCaptionFont,
+                      Qt::AlignLeft);
+    dolg = addLabel("dolg", QStringLiteral("0"), {4200, 3360, 1215, 255}, kFieldFont,
+                    Qt::AlignRight);
+    dolg->setAccessibleDescription(QStringLiteral("Долг"));
+    Label5 = addLabel("Label5", QStringLiteral("Акции"), {480, 3840, 735, 255}, kCaptionFont,
+                      Qt::AlignLeft);
+    ac = addLabel("ac", QStringLiteral("0"), {1320, 3840, 1215, 255}, kFieldFont,
+                  Qt::AlignRight);
+    ac->setAccessibleDescription(QStringLiteral("Пакетов акций на руках"));
+    Label6 = addLabel("Label6", QStringLiteral("Продано"), {3360, 3840, 735, 255}, kCaptionFont,
+                      Qt::AlignLeft);
+    prac = addLabel("prac", QStringLiteral("0"), {4200, 3840, 1215, 255}, kFieldFont,
+                    Qt::AlignRight);
+    prac->setAccessibleDescription(QStringLiteral("Продано пакетов акций"));
+    time = addLabel("time", QStringLiteral("165"), {5760, 3840, 1215, 255}, kFieldFont,
+                    Qt::AlignRight);
+    time->setAccessibleDescription(QStringLiteral("Осталось секунд"));
+    for (QLabel* field : {denga, dolg, ac, prac, time})
+        setTextColour(field, kFieldColour);
+
+    connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
+    connect(hac, &ActionLabel::mouseDown, this, &GameWindow::onHacMouseDown);
+    for (ActionLabel* label : {gkredit, proz})
+        connect(label, &ActionLabel::mouseDown, this, [this, label] { setPressed(label, true); });
+    for (ActionLabel* label : {gkredit, gac, hac, proz})
+        connect(label, &ActionLabel::mouseUp, this, [this, label] { setPressed(label, false); });
+    connect(gkredit, &ActionLabel::clicked, this, &GameWindow::onGkreditClick);
+    connect(proz, &ActionLabel::clicked, this, &GameWindow::onProzClick);
+    connect(Text1, &QLineEdit::textChanged, this, &GameWindow::onText1Change);
+
+    Timer1 = addTimer("Timer1", kClockMs);
+    TimerProiz = addTimer("TimerProiz", kMarketMs);
+    TimerKup = addTimer("TimerKup", kMarketMs);
+    TimerProd = addTimer("TimerProd", kMarketMs);
+    // The repayment only has work after the money or the debt changed, so it runs
+    // once after each such change instead of polling every millisecond.
+    TimerCredit = addTimer("TimerCredit", kRepaymentMs);
+    TimerCredit->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &GameWindow::onTimer1Timer);
+    connect(TimerProiz, &QTimer::timeout, this, &GameWindow::onTimerProizTimer);
+    connect(TimerKup, &QTimer::timeout, this, &GameWindow::onTimerKupTimer);
+    connect(TimerProd, &QTimer::timeout, this, &GameWindow::onTimerProdTimer);
+    connect(TimerCredit, &QTimer::timeout, this, &GameWindow::onTimerCreditTimer);
+    for (QTimer* timer : {Timer1, TimerProiz, TimerKup, TimerProd, TimerCredit})
+        timer->start();
+
+    Text1->setFocus();
+}
+
+ActionLabel* GameWindow::addActionLabel(const char* name, const QString& text, int top)
+{
+    auto* label = new ActionLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(twipsRect(480, top, 5055, 495));
+    label->setFont(kActionFont);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    setTextColour(label, kRestColour);
+    return label;
+}
+
+QLabel* GameWindow::addLabel(const char* name, const QString& text, QRect twips,
+                             const QFont& font, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QTimer* GameWindow::addTimer(const char* name, int intervalMs)
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(intervalMs);
+    return timer;
+}
+
+void GameWindow::write(QLabel* field, const QString& text)
+{
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    if (field == denga || field == dolg)
+        TimerCredit->start();
+}
+
+void GameWindow::setPressed(ActionLabel* label, bool pressed)
+{
+    setTextColour(label, pressed ? kPressColour : kRestColour);
+}
+
+void GameWindow::onTimerKupTimer()
+{
+    write(Label8, signedText(std::floor(m_random.next() * kBuyPriceScale * kPriceUnit)));
+}
+
+void GameWindow::onTimerProdTimer()
+{
+    write(Label10, signedText(std::floor(m_random.next() * kSellPriceScale * kPriceUnit)));
+}
+
+void GameWindow::onTimerProizTimer()
+{
+    m_state.koef = qint16(std::floor(m_random.next() * kFactorScale));
+}
+
+void GameWindow::onTimerCreditTimer()
+{
+    const double d = number(dolg);
+    const double m = number(denga);
+    if (d < m) {
+        write(denga, signedText(m - d));
+        write(dolg, QStringLiteral("0"));
+    }
+}
+
+void GameWindow::onGacMouseDown()
+{
+    setPressed(gac, true);
+    const double p = number(Label8);
+    const double m = number(denga);
+    const double q = number(Label8);
+    if (p <= m && q != 0) {
+        write(denga, signedText(number(denga) - number(Label8)));
+        write(ac, signedText(number(ac) + kPackageStep));
+    }
+}
+
+void GameWindow::onHacMouseDown()
+{
+    setPressed(hac, true);
+    const double s = number(Label10);
+    const double h = number(ac);
+    if (s > 0 && h > 0) {
+        write(ac, signedText(number(ac) - kPackageStep));
+        write(prac, signedText(number(prac) + kPackageStep));
+        write(denga, signedText(number(denga) + number(Label10)));
+    }
+}
+
+void GameWindow::onGkreditClick()
+{
+    if (!(number(dolg) < kDebtCap))
+        return;
+    if (number(ac) == 0) {
+        write(dolg, signedText(number(dolg) + kCreditStep));
+        write(denga, signedText(number(denga) + kCreditStep));
+    } else {
+        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Продайте акции"));
+    }
+}
+
+void GameWindow::onProzClick()
+{
+    const double m = number(denga);
+    if (!(leadingNumber(Text1->text()) > 0 && m >= leadingNumber(Text1->text())))
+        return;
+    write(denga, signedText(number(denga) - leadingNumber(Text1->text())));
+    // Rounded half to even (the default rounding mode) and kept whole in a double:
+    // no cast to a narrower integer that could overflow.
+    m_state.pribyl = std::nearbyint(leadingNumber(Text1->text()) * double(m_state.koef));
+    if (m_state.pribyl == 0) {
+        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Вы прогорели на производстве!"));
+        return;
+    }
+    write(denga, signedText(number(denga) + m_state.pribyl));
+    m_boxes.message(this, BoxIcon::Warning,
+                    QStringLiteral("Вы получили ") + signedText(m_state.pribyl) +
+                        QStringLiteral(" за производство!"));
+}
+
+void GameWindow::onText1Change()
+{
+    const double m = number(denga);
+    const double a = leadingNumber(Text1->text());
+    if (m < a)
+        Text1->setProgramText(denga->text());
+}
+
+bool GameWindow::clockBox(BoxIcon icon, const QString& text)
+{
+    m_clockBoxOpen = true;
+    const bool answered = m_boxes.message(this, icon, text);
+    m_clockBoxOpen = false;
+    return answered;
+}
+
+void GameWindow::onTimer1Timer()
+{
+    // A tick that falls due while a box of the clock is open would open another
+    // box on top of it: it is left out, and the open box's tick goes on after it.
+    if (m_clockBoxOpen)
+        return;
+
+    // A: the tenth sale.
+    if (number(prac) == kWinningSales && Timer1->isActive()) {
+        Timer1->stop();
+        if (!clockBox(BoxIcon::Information, kWon))
+            return;
+        checkRecord();
+    }
+    // B: bankruptcy.
+    if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
+        if (!clockBox(BoxIcon::Error, kLost))
+            return;
+        Timer1->stop();
+    }
+    // C: time-out.
+    if (number(time) <= 0) {
+        write(time, QStringLiteral("0"));
+        if (number(prac) < kWinningSales) {
+            if (!clockBox(BoxIcon::Error, kLost))
+                return;
+            Timer1->stop();
+        } else {
+            if (!clockBox(BoxIcon::Error, kWon))
+                return;
+            Timer1->stop();
+            checkRecord();
+        }
+    }
+    // D: countdown.
+    if (number(time) > 0)
+        write(time, signedText(number(time) - 1));
+}
+
+void GameWindow::checkRecord()
+{
+    auto recordMoney = [this] {
+        const QStringList lines = m_records.readRecordLines();
+        // A missing record counts as 0.
+        return lines.size() >= 2 ? leadingNumber(lines[1]) : 0.0;
+    };
+    if (!(recordMoney() < number(denga)))
+        return;
+
+    m_clockBoxOpen = true;
+    const std::optional<QString> name = m_boxes.askName(
+        this, QStringLiteral("Вы набрали рекордное колличество денег!"),
+        QStringLiteral("Введите имя"));
+    m_clockBoxOpen = false;
+    if (!name)
+        return;
+
+    // Another copy of the game may have stored a higher record while the box was open.
+    if (!(recordMoney() < number(denga))) {
+        clockBox(BoxIcon::Information,
+                 QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
+        return;
+    }
+    const RecordFile::WriteResult result = m_records.writeRecord(*name, denga->text());
+    if (!result.saved) {
+        clockBox(BoxIcon::Error, QStringLiteral("Рекорд не сохранён: ") + result.reason);
+        return;
+    }
+    if (m_showRecordWindow)
+        m_showRecordWindow();
+}

@@ -1,0 +1,105 @@
+#include "numberfield.h"
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isLeftOut(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// strtod in the "C" locale, whatever setlocale() the application made: it reads
+// overflow as HUGE_VAL and underflow as the nearest representable value.
+double parseCDecimal(const std::string& piece)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(piece.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+double leadingNumber(QStringView text)
+{
+    std::string piece;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skip = [&] {
+        while (i < n && isLeftOut(text[i]))
+            ++i;
+    };
+    auto peek = [&]() -> QChar {
+        skip();
+        return i < n ? text[i] : QChar();
+    };
+
+    QChar c = peek();
+    if (c == u'+' || c == u'-') {
+        piece += char(c.unicode());
+        ++i;
+    }
+    int digits = 0;
+    bool point = false;
+    for (c = peek(); i < n; c = peek()) {
+        if (isDigit(c)) {
+            ++digits;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        piece += char(c.unicode());
+        ++i;
+    }
+    if (digits == 0)
+        return 0.0;
+
+    // The exponent counts only when it is complete: "1e" and "1e+" read as 1.
+    c = peek();
+    if (c == u'e' || c == u'E') {
+        std::string sign;
+        ++i;
+        c = peek();
+        if (c == u'+' || c == u'-') {
+            sign = char(c.unicode());
+            ++i;
+        }
+        int exponent = -1;
+        for (c = peek(); i < n && isDigit(c); c = peek()) {
+            // Saturate: any exponent this large already overflows or underflows.
+            exponent = std::min(std::max(exponent, 0) * 10 + (c.unicode() - u'0'), 99999);
+            ++i;
+        }
+        if (exponent >= 0)
+            piece += "e" + sign + std::to_string(exponent);
+    }
+    return parseCDecimal(piece);
+}
+
+QString signedText(double x)
+{
+    if (std::isnan(x))
+        return QStringLiteral(" 0");
+    const QChar sign = x < 0 ? u'-' : u' ';
+    if (std::isinf(x))
+        return sign + QStringLiteral("1E+309");
+
+    // "%.15g": plain notation from 1E-4 up to below 1E15 after rounding, no trailing zeros.
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::general, 15);
+    QString text = sign + QString::fromLatin1(buffer, result.ptr - buffer);
+    text.replace(u'e', u'E');
+    return text;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class RecordFile;
+
+// Form3: the current record. Its Load reads the record file once, when the
+// window is built; a missing line leaves the label's design text.
+class RecordWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RecordWindow(const RecordFile& records, QWidget* parent = nullptr);
+
+private:
+    void onForm3Load(const RecordFile& records);
+
+    QLabel* nik;
+    QLabel* Label1;
+};

@@ -1,0 +1,61 @@
+#include "helpwindow.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+constexpr QSize kClientSize{px(9630), px(2340)};
+
+const QString kRules = QStringLiteral(
+    "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. "
+    "Для начала возьмите деньги в кредит и определённую сумму вложите в производство. "
+    "Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите "
+    "пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, "
+    "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
+const QString kCredit = QStringLiteral("Разработка: команда Torgovant");
+
+QLabel* addText(QWidget* parent, const char* name, const QString& text, QRect geometry)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setGeometry(geometry);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13); // 9.75 pt at 96 dpi
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Помощь"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setFixedSize(kClientSize);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(px(120), px(0), px(1545), px(2400));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/assets/dollar.png")));
+    Image1->setScaledContents(true);
+    Image1->setAccessibleName(QStringLiteral("Знак доллара"));
+
+    Label1 = addText(this, "Label1", kRules, {px(1680), px(0), px(7935), px(1695)});
+    Label2 = addText(this, "Label2", kCredit, {px(1680), px(1920), px(7935), px(255)});
+}

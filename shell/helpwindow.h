@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// Form4: the rules of the game beside the dollar picture. A fixed layout.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+private:
+    QLabel* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+};

@@ -1,0 +1,31 @@
+#include "fonts.h"
+#include "game/boxes.h"
+#include "game/randomsource.h"
+#include "records/recordfile.h"
+#include "windows.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // Fixed window positions and task-bar hints need X11: on a Wayland desktop
+    // that also runs XWayland, prefer it unless the user chose otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
+        (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("torgovant"));
+    QApplication::setDesktopFileName(QStringLiteral("torgovant"));
+    // Only the menu ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    installFontSubstitutes();
+
+    DefaultRandomSource random;
+    QtBoxes boxes;
+    const RecordFile records(QCoreApplication::applicationDirPath());
+    Windows windows(random, boxes, records);
+    windows.showMenu();
+    return app.exec();
+}

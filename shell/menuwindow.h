@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+// Form2, the main menu. Closing it ends the program.
+class MenuWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MenuWindow(QWidget* parent = nullptr);
+
+signals:
+    void startGame();
+    void showHelp();
+    void showRecords();
+    void endProgram();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* addButton(const char* name, const QString& caption, int top);
+
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command3;
+    QPushButton* Command4;
+};

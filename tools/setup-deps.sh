@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, and only those that are missing.
+# Usage: tools/setup-deps.sh run|test|fuzz|install
+set -euo pipefail
+
+run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev libgl-dev fonts-liberation)
+test_pkgs=("${run_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick
+           desktop-file-utils appstream)
+fuzz_pkgs=("${run_pkgs[@]}" clang libclang-rt-14-dev)
+
+case "${1:-run}" in
+    run | install) wanted=("${run_pkgs[@]}") ;;
+    test) wanted=("${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
+    fuzz) wanted=("${fuzz_pkgs[@]}") ;;
+    *) echo "usage: $0 run|test|fuzz|install" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+    # "dpkg -s" also succeeds for a removed package whose configuration is kept: read its status.
+    if ! dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Missing packages: ${missing[*]}; install them with your package manager." >&2
+    exit 1
+fi
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
