@@ -57,9 +57,13 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
     font.setPixelSize(16); // 12 pt at 96 dpi
     font.setBold(true);
     button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, kButtonFace);
-    button->setPalette(palette);
+    // A style sheet, because styles such as Fusion shade the palette's button
+    // colour into a gradient: the face must be the orange itself.
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset %2; }"
+                                         "QPushButton:pressed { border-style: inset; }"
+                                         "QPushButton:focus { border-color: %3; }")
+                              .arg(kButtonFace.name(), kButtonFace.lighter(140).name(),
+                                   kButtonFace.darker(160).name()));
     return button;
 }
 

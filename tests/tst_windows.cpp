@@ -260,7 +260,9 @@ void TestWindows::controlsHaveTheirDesign()
         }
     }
     if (auto* button = qobject_cast<QPushButton*>(w)) {
-        QCOMPARE(button->palette().color(QPalette::Button), QColor(0xFF, 0x80, 0x00));
+        const QImage face = button->grab().toImage();
+        QCOMPARE(face.pixelColor(12, face.height() / 2), QColor(0xFF, 0x80, 0x00));
+        QCOMPARE(face.pixelColor(face.width() - 12, 12), QColor(0xFF, 0x80, 0x00));
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
