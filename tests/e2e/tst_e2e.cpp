@@ -1,0 +1,645 @@
+// The built program on a real X server, driven only as a player can: mouse and
+// keyboard through the server, eyes through screenshots.
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/prctl.h>
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+constexpr int kPollMs = 25;
+constexpr int kWindowWaitMs = 10000;
+
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kOrange(0xFF, 0x80, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kPurple(0x80, 0x00, 0x80);
+const QColor kRest(0x00, 0x00, 0x40);
+
+// Every child dies with the test, also when the test itself crashes.
+void dieWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    dieWithParent(process);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+template <typename Predicate>
+bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(kPollMs);
+    }
+    return true;
+}
+
+// Boxes of the controls in client coordinates (twips / 15).
+namespace game {
+const QRect gkredit(32, 32, 337, 33), gac(32, 80, 337, 33), hac(32, 128, 337, 33), proz(32, 176, 337, 33);
+const QRect Label9(384, 40, 65, 17), Label8(384, 88, 65, 17), Label10(384, 136, 65, 17);
+const QRect Text1(384, 184, 73, 19);
+const QRect Label1(32, 224, 49, 17), denga(88, 224, 81, 17), Label2(224, 224, 49, 17), dolg(280, 224, 81, 17);
+const QRect Label5(32, 256, 49, 17), ac(88, 256, 81, 17), Label6(224, 256, 49, 17), prac(280, 256, 81, 17);
+const QRect time(384, 256, 81, 17);
+const QRect Image1(480, 32, 205, 293);
+const QList<QRect> all{gkredit, gac, hac, proz, Label9, Label8, Label10, Text1, Label1, denga,
+                       Label2, dolg, Label5, ac, Label6, prac, time, Image1};
+} // namespace game
+const QList<QRect> kMenuButtons{{8, 8, 305, 57}, {8, 72, 305, 57}, {8, 136, 305, 57}, {8, 200, 305, 57}};
+const QRect kNik(8, 8, 369, 33), kRecordMoney(392, 8, 257, 33);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 24)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Red text on yellow: its smoothed edges keep far less green than the yellow around.
+bool redInk(const QColor& c)
+{
+    return c.red() > 200 && c.green() < 140 && c.blue() < 80;
+}
+
+int countRedInk(const QImage& image, const QRect& box)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.rect().contains(x, y) && redInk(image.pixelColor(x, y)))
+                ++n;
+    return n;
+}
+
+int countPixels(const QImage& image, const QRect& box, const QColor& colour, int tolerance = 24)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.rect().contains(x, y) && near(image.pixelColor(x, y), colour, tolerance))
+                ++n;
+    return n;
+}
+
+// Pixels of `image` (a client area) that are not `background` and lie in none of `boxes`.
+QString strayPixels(const QImage& image, const QColor& background, const QList<QRect>& boxes)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == background)
+                continue;
+            bool inside = false;
+            for (const QRect& box : boxes)
+                inside = inside || box.contains(x, y);
+            if (!inside)
+                return QStringLiteral("stray %1 at %2,%3").arg(image.pixelColor(x, y).name()).arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
+QString changedOutside(const QImage& before, const QImage& after, const QList<QRect>& boxes)
+{
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y))
+                continue;
+            bool inside = false;
+            for (const QRect& box : boxes)
+                inside = inside || box.contains(x, y);
+            if (!inside)
+                return QStringLiteral("changed at %1,%2").arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
+// The rightmost column in `box` holding a pixel near `colour`, or -1.
+int rightmostColumn(const QImage& image, const QRect& box, const QColor& colour, int tolerance)
+{
+    for (int x = box.right(); x >= box.left(); --x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                return x;
+    return -1;
+}
+
+struct Window
+{
+    QString id;
+    QString name;
+    QRect client; // on the screen
+    QSize minimum;
+    QSize maximum;
+    QStringList states;
+    bool managed = false; // framed and placed by the window manager
+};
+
+// A private X server with a window manager, torn down with the test.
+class Desktop
+{
+public:
+    ~Desktop() { stop(); }
+
+    bool start()
+    {
+        dieWithParent(m_server);
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return false;
+        // Xvfb picks a free display itself and says which once it accepts clients.
+        if (!waitFor([&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }))
+            return false;
+        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
+        if (display.isEmpty())
+            return false;
+        qputenv("DISPLAY", (QLatin1Char(':') + display).toLatin1());
+
+        dieWithParent(m_windowManager);
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_windowManager.waitForStarted())
+            return false;
+        return waitFor([] {
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QLatin1String("window id"));
+        });
+    }
+
+    void stop()
+    {
+        for (QProcess* process : {&m_windowManager, &m_server}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    static QImage screenshot()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("shot.png"));
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+
+    static void clickAt(QPoint screen, const QString& button = QStringLiteral("1"))
+    {
+        // No --sync: it waits for a motion that never comes when the pointer is there already.
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()),
+                                        QString::number(screen.y()), QStringLiteral("click"), button});
+    }
+
+    static void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+
+private:
+    QProcess m_server;
+    QProcess m_windowManager;
+};
+
+// The program, run from a temporary copy of its folder.
+class Program
+{
+public:
+    ~Program() { kill(); }
+
+    // `record`: the record file put beside the program; nullopt: none.
+    bool start(const std::optional<QByteArray>& record)
+    {
+        if (!m_folder.isValid() || !m_workingDirectory.isValid())
+            return false;
+        m_executable = m_folder.filePath(QStringLiteral("torgovant"));
+        if (!QFile::copy(QStringLiteral(TORGOVANT_EXE), m_executable))
+            return false;
+        if (record && !writeFile(recordPath(), *record))
+            return false;
+        // A record in the working directory must never be the one read.
+        writeFile(QDir(m_workingDirectory.path()).filePath(QStringLiteral("ntgv.tgv")),
+                  "Decoy holder with a long name\r\n 999999\r\n");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_workingDirectory.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_workingDirectory.path());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        dieWithParent(m_process);
+        m_process.start(m_executable, {});
+        return m_process.waitForStarted();
+    }
+
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    QString recordPath() const { return m_folder.filePath(QStringLiteral("ntgv.tgv")); }
+
+    QList<Window> windows() const
+    {
+        QList<Window> found;
+        const QString ids = run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(m_process.processId()), QStringLiteral(".")});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            found.append(describe(id.trimmed()));
+        return found;
+    }
+
+    std::optional<Window> window(const QString& name) const
+    {
+        for (const Window& w : windows())
+            if (w.name == name && w.client.size() != QSize(1, 1))
+                return w;
+        return std::nullopt;
+    }
+
+    // Waits until the program shows `count` windows, the last opened of them
+    // named `name` and of `size`, placed by the window manager where it stays.
+    std::optional<Window> waitForWindow(const QString& name, int count, QSize size = {}) const
+    {
+        std::optional<Window> result;
+        QRect previous;
+        waitFor([&] {
+            const QList<Window> all = windows();
+            result.reset();
+            for (const Window& w : all)
+                if (w.name == name && w.managed && (size.isEmpty() || w.client.size() == size))
+                    result = w;
+            if (all.size() != count || !result)
+                return false;
+            const bool settled = result->client == previous;
+            previous = result->client;
+            return settled;
+        });
+        if (!result) {
+            for (const Window& w : windows())
+                qWarning() << "window" << w.name << w.client << "managed" << w.managed;
+        }
+        return result;
+    }
+
+private:
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static Window describe(const QString& id)
+    {
+        Window w;
+        w.id = id;
+        w.name = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        auto number = [&](const char* label) {
+            const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)"));
+            return re.match(info).captured(1).toInt();
+        };
+        w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                         number("Height"));
+        const QString hints =
+            run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
+                                          QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
+        auto size = [&](const char* label) {
+            const auto m = QRegularExpression(QLatin1String(label) + QStringLiteral(": (\\d+) by (\\d+)")).match(hints);
+            return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+        };
+        w.minimum = size("program specified minimum size");
+        w.maximum = size("program specified maximum size");
+        const auto states = QRegularExpression(QStringLiteral("_NET_WM_STATE\\(ATOM\\) = (.*)")).match(hints);
+        w.states = states.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        w.managed = hints.contains(QLatin1String("_NET_FRAME_EXTENTS(CARDINAL)"));
+        return w;
+    }
+
+    QTemporaryDir m_folder;
+    QTemporaryDir m_workingDirectory;
+    QString m_executable;
+    QProcess m_process;
+};
+
+QByteArray cp1251Record(const char* nameBytes, const char* money)
+{
+    return QByteArray(nameBytes) + "\r\n" + money + "\r\n";
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void windowsOpenOnceWithTheirSizes();
+    void windowsLookAsDesigned();
+    void playChangesOnlyItsFields();
+    void recordWindowShowsTheFile_data();
+    void recordWindowShowsTheFile();
+    void endingLeavesNothingBehind_data();
+    void endingLeavesNothingBehind();
+
+private:
+    QImage client(const QImage& screen, const Window& window) const { return screen.copy(window.client); }
+    void keep(const QImage& image, const QString& name) const
+    {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        image.save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    }
+    QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
+    // Opens the menu, then the named windows by their buttons, in order.
+    std::optional<Window> startWithMenu(const std::optional<QByteArray>& record);
+
+    Desktop m_desktop;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
+    QVERIFY2(m_desktop.start(), "no X server with a window manager");
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    m_program.reset();
+    m_desktop.stop();
+}
+
+void TestEndToEnd::cleanup()
+{
+    m_program.reset();
+}
+
+std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray>& record)
+{
+    m_program = std::make_unique<Program>();
+    if (!m_program->start(record))
+        return std::nullopt;
+    const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
+    // The menu is drawn once its first button shows its face.
+    if (!menu || !waitFor([&] { return Desktop::screenshot().pixelColor(at(*menu, {20, 36})) == kOrange; }))
+        return std::nullopt;
+    return menu;
+}
+
+void TestEndToEnd::windowsOpenOnceWithTheirSizes()
+{
+    const auto started = startWithMenu(cp1251Record("\xC8\xE2\xE0\xED", " 5000"));
+    QVERIFY2(started, "the menu did not show");
+    const Window menu = *started;
+    QCOMPARE(m_program->windows().size(), 1);
+    QCOMPARE(menu.client.size(), QSize(322, 265));
+    QCOMPARE(menu.minimum, menu.client.size());
+    QCOMPARE(menu.maximum, menu.client.size());
+    QVERIFY(menu.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+    keep(client(Desktop::screenshot(), menu), QStringLiteral("menu"));
+
+    struct Expected
+    {
+        int button;
+        QString name;
+        QSize size;
+        bool inTaskBar;
+    };
+    const QList<Expected> expected{{0, QStringLiteral("Torgovant"), {657, 305}, true},
+                                   {1, QStringLiteral("Помощь"), {642, 156}, true},
+                                   {2, QStringLiteral("Рекордсмен"), {658, 50}, false}};
+    int count = 1;
+    for (const Expected& e : expected) {
+        Desktop::clickAt(at(menu, kMenuButtons[e.button].center()));
+        ++count;
+        const auto opened = m_program->waitForWindow(e.name, count, e.size);
+        QVERIFY2(opened, qPrintable(e.name));
+        QCOMPARE(opened->minimum, e.size);
+        QCOMPARE(opened->maximum, e.size);
+        QCOMPARE(opened->states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), !e.inTaskBar);
+        if (e.name == QStringLiteral("Рекордсмен"))
+            QCOMPARE(opened->client.topLeft(), QPoint(162, 72));
+        QTest::qWait(200);
+        keep(client(Desktop::screenshot(), *opened), e.name == "Torgovant" ? "game" : e.name == "Помощь" ? "help" : "record");
+
+        // A second press opens no second window.
+        Desktop::clickAt(at(menu, kMenuButtons[e.button].center()));
+        QTest::qWait(300);
+        QCOMPARE(m_program->windows().size(), count);
+    }
+}
+
+void TestEndToEnd::windowsLookAsDesigned()
+{
+    const auto started = startWithMenu(cp1251Record("\xCF\xB8\xF2\xF0", " 77"));
+    QVERIFY2(started, "the menu did not show");
+    const Window menu = *started;
+    const QImage menuShot = client(Desktop::screenshot(), menu);
+    QCOMPARE(menuShot.pixelColor(3, 3), kYellow);
+    for (const QRect& button : kMenuButtons) {
+        QCOMPARE(menuShot.pixelColor(button.left() + 12, button.center().y()), kOrange);
+        QCOMPARE(menuShot.pixelColor(button.right() - 12, button.top() + 10), kOrange);
+    }
+    QCOMPARE(strayPixels(menuShot, kYellow, kMenuButtons), QString());
+
+    Desktop::clickAt(at(menu, kMenuButtons[0].center()));
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    QVERIFY(game);
+    const Window gameWindow = *game;
+    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), gameWindow), game::time) > 0; }));
+    const QImage shot = client(Desktop::screenshot(), gameWindow);
+    keep(shot, QStringLiteral("game-looks"));
+
+    QCOMPARE(shot.pixelColor(5, 5), kYellow);
+    QCOMPARE(shot.pixelColor(470, 300), kYellow);
+    // Nothing is drawn outside the controls' boxes: text stays in its label.
+    QCOMPARE(strayPixels(shot, kYellow, game::all), QString());
+    // The picture: black strokes inside its box, over the window's yellow.
+    QVERIFY(countPixels(shot, game::Image1, Qt::black, 0) > 1500);
+    for (int y = game::Image1.top(); y < shot.height(); ++y)
+        for (int x = game::Image1.left(); x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            // Yellow, black, or the blend of both where the stretched picture is smoothed.
+            QVERIFY2(c.blue() == 0 && (c == kYellow || qAbs(c.red() - c.green()) <= 2),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    // The red number fields.
+    for (const QRect& field : {game::denga, game::dolg, game::ac, game::prac, game::time})
+        QVERIFY(countRedInk(shot, field) > 3);
+    // The widest action label stays on one line and is not cut at its edge.
+    const int end = rightmostColumn(shot, game::proz, kRest, 40);
+    QVERIFY2(end > game::proz.left() + 250 && end < game::proz.right() - 2, qPrintable(QString::number(end)));
+    QCOMPARE(countPixels(shot, game::proz.adjusted(0, 23, 0, 0), kRest, 40), 0);
+    for (const QRect& action : {game::gkredit, game::gac, game::hac})
+        QVERIFY(countPixels(shot, action, kRest, 40) > 20);
+
+    Desktop::clickAt(at(menu, kMenuButtons[2].center()));
+    const auto record = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3);
+    QVERIFY(record);
+    QVERIFY(waitFor([&] { return countPixels(client(Desktop::screenshot(), *record), kNik, kNavy, 40) > 20; }));
+    const QImage recordShot = client(Desktop::screenshot(), *record);
+    QCOMPARE(recordShot.pixelColor(3, 3), kYellow);
+    QCOMPARE(strayPixels(recordShot, kYellow, {kNik, kRecordMoney}), QString());
+}
+
+void TestEndToEnd::playChangesOnlyItsFields()
+{
+    const auto started = startWithMenu(std::nullopt);
+    QVERIFY2(started, "the menu did not show");
+    const Window menu = *started;
+    Desktop::clickAt(at(menu, kMenuButtons[0].center()));
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    QVERIFY(game);
+    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    auto shot = [&] { return client(Desktop::screenshot(), *game); };
+    // The market and the clock move by themselves; the cursor blinks in Text1.
+    const QList<QRect> moving{game::Label8, game::Label10, game::time, game::Text1};
+
+    const QImage before = shot();
+    Desktop::clickAt(at(*game, game::gkredit.topLeft() + QPoint(30, 12)));
+    QImage after;
+    QVERIFY(waitFor([&] { after = shot(); return after.copy(game::dolg) != before.copy(game::dolg); }));
+    QCOMPARE(changedOutside(before, after, moving + QList<QRect>{game::denga, game::dolg}), QString());
+    keep(after, QStringLiteral("after-credit"));
+
+    // The press colour shows while the button is held, and goes on release.
+    const QPoint buy = at(*game, game::gac.topLeft() + QPoint(30, 12));
+    Desktop::xdotool({QStringLiteral("mousemove"), QString::number(buy.x()),
+                      QString::number(buy.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) > 20; }));
+    keep(shot(), QStringLiteral("buy-held"));
+    Desktop::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) == 0; }));
+    QVERIFY(countPixels(shot(), game::gac, kRest, 30) > 20);
+
+    const QImage beforeSale = shot();
+    Desktop::clickAt(at(*game, game::hac.topLeft() + QPoint(30, 12)));
+    QTest::qWait(300);
+    const QList<QRect> trade{game::denga, game::dolg, game::ac, game::prac};
+    QCOMPARE(changedOutside(after, shot(), moving + trade), QString());
+    QCOMPARE(changedOutside(beforeSale, shot(), moving + trade), QString());
+
+    // Typing: the ninth character shows, a tenth does not.
+    auto textEnd = [&] { return rightmostColumn(shot(), game::Text1.adjusted(2, 2, -2, -2), Qt::black, 90); };
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("aaaaaaaa")});
+    QVERIFY(waitFor([&] { return textEnd() > game::Text1.left() + 30; }));
+    QTest::qWait(200);
+    const int eight = textEnd();
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("a")});
+    QVERIFY(waitFor([&] { return textEnd() >= eight + 4; }));
+    QTest::qWait(200);
+    const int nine = textEnd();
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("a")});
+    QTest::qWait(400);
+    QVERIFY2(qAbs(textEnd() - nine) <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
+    keep(shot(), QStringLiteral("typed-ten"));
+}
+
+void TestEndToEnd::recordWindowShowsTheFile_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("record");
+    QTest::addColumn<bool>("name");
+    QTest::newRow("Cyrillic name") << std::optional<QByteArray>(cp1251Record("\xC0\xED\xED\xE0 \xB8\xE6", " 123456")) << true;
+    QTest::newRow("empty name") << std::optional<QByteArray>(cp1251Record("", " 20000")) << false;
+    QTest::newRow("no file") << std::optional<QByteArray>() << true;
+}
+
+void TestEndToEnd::recordWindowShowsTheFile()
+{
+    QFETCH(std::optional<QByteArray>, record);
+    QFETCH(bool, name);
+    const auto started = startWithMenu(record);
+    QVERIFY2(started, "the menu did not show");
+    const Window menu = *started;
+    Desktop::clickAt(at(menu, kMenuButtons[2].center()));
+    const auto window = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2);
+    QVERIFY(window);
+    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 10; }));
+    const QImage shot = client(Desktop::screenshot(), *window);
+    keep(shot, QStringLiteral("record-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    QCOMPARE(countPixels(shot, kNik, kNavy, 40) > 20, name);
+    QCOMPARE(strayPixels(shot, kYellow, {kNik, kRecordMoney}), QString());
+    // Centred: the money's text lies around the middle of its box.
+    const int right = rightmostColumn(shot, kRecordMoney, kRed, 100);
+    QVERIFY(right > kRecordMoney.center().x() && right < kRecordMoney.right() - 20);
+}
+
+void TestEndToEnd::endingLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Выход") << false;
+    QTest::newRow("closing the menu") << true;
+}
+
+void TestEndToEnd::endingLeavesNothingBehind()
+{
+    QFETCH(bool, closeBox);
+    const QByteArray record = cp1251Record("\xC8\xE2\xE0\xED", " 5000");
+    const auto started = startWithMenu(record);
+    QVERIFY2(started, "the menu did not show");
+    const Window menu = *started;
+    Desktop::clickAt(at(menu, kMenuButtons[0].center()));
+    QVERIFY(m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305}));
+    Desktop::clickAt(at(menu, kMenuButtons[2].center()));
+    QVERIFY(m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3));
+
+    QElapsedTimer clock;
+    if (closeBox) {
+        Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), menu.id});
+        clock.start();
+        Desktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    } else {
+        const QPoint exit = at(menu, kMenuButtons[3].center());
+        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(exit.x()),
+                          QString::number(exit.y())});
+        clock.start();
+        Desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    QVERIFY(m_program->process().waitForFinished(1000));
+    QVERIFY2(clock.elapsed() <= 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    QFile file(m_program->recordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), record);
+    QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^(Torgovant|Помощь|Рекордсмен)$")}).trimmed().isEmpty());
+}
+
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
