@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure build run test clean format
+.PHONY: all setup setup-test configure build run test install uninstall clean format
 
 all: build
 
@@ -30,6 +30,13 @@ run: build
 test: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+install: build
+	@$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+	@echo "Installed: $(PREFIX)/bin/torgovant; the record is kept in $(PREFIX)/lib/torgovant/ntgv.tgv"
+
+uninstall:
+	@dist/uninstall.sh $(BUILD)/install_manifest.txt
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,5 +1,6 @@
 #include "artwork.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -63,4 +64,18 @@ QImage programIcon(int size)
     letter.closeSubpath();
     painter.drawPath(letter);
     return image;
+}
+
+QPixmap loadPicture(const QString& resource)
+{
+    if (qApp && qApp->devicePixelRatio() > 1) {
+        QString doubled = resource;
+        doubled.insert(doubled.lastIndexOf(u'.'), QStringLiteral("@2x"));
+        QPixmap sharp(doubled);
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return QPixmap(resource);
 }

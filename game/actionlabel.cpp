@@ -1,6 +1,51 @@
 #include "actionlabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+// A screen reader meets the label as a button it can press.
+class ActionLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ActionLabelAccessible(ActionLabel* label) : QAccessibleWidget(label, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<ActionLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<ActionLabel*>(widget())->press();
+    }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ActionLabel"))
+        return new ActionLabelAccessible(static_cast<ActionLabel*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+ActionLabel::ActionLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
+    Q_UNUSED(factoryInstalled);
+}
+
+void ActionLabel::press()
+{
+    emit mouseDown();
+    emit mouseUp();
+    emit clicked();
+}
 
 void ActionLabel::mousePressEvent(QMouseEvent* event)
 {

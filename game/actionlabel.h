@@ -9,7 +9,11 @@ class ActionLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    ActionLabel(const QString& text, QWidget* parent);
+
+    // A whole click as the mouse makes it, for assistive technology: a screen
+    // reader's "press" on the label acts as a press and release on it.
+    void press();
 
 signals:
     void mouseDown();

@@ -8,6 +8,8 @@
 #include "randomsource.h"
 #include "records/recordfile.h"
 
+#include "assets/artwork.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -100,7 +102,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/assets/dollar.png")));
+    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png")));
     Image1->setScaledContents(true);
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 

@@ -1,5 +1,7 @@
 #include "helpwindow.h"
 
+#include "assets/artwork.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -52,7 +54,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(px(120), px(0), px(1545), px(2400));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/assets/dollar.png")));
+    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png")));
     Image1->setScaledContents(true);
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 

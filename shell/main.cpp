@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("torgovant"));
-    QApplication::setDesktopFileName(QStringLiteral("torgovant"));
+    QApplication::setDesktopFileName(QStringLiteral("ru.torgovant.Torgovant"));
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "fit.h"
 #include "game/amountedit.h"
 #include "game/gamewindow.h"
 #include "records/recordfile.h"
@@ -272,32 +273,8 @@ void TestWindows::everyTextFitsItsBox()
 {
     Program program;
     program.openAll();
-    // Besides the design texts, the widest texts a game normally shows.
-    const QMap<QString, QStringList> shown{
-        {"denga", {" 999999999", "-60000"}}, {"dolg", {" 60000"}}, {"time", {" 165"}},
-        {"Label8", {" 499999"}},             {"Label10", {" 299999"}}, {"nik", {"Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж"}},
-    };
-    int checked = 0;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            QStringList texts{::text(w)};
-            texts += shown.value(w->objectName());
-            for (const QString& t : texts) {
-                if (t.isEmpty())
-                    continue;
-                const QFontMetrics metrics(w->font());
-                const QRect box = qobject_cast<QPushButton*>(w) ? w->rect().adjusted(4, 4, -4, -4) : w->rect();
-                const QRect needed =
-                    metrics.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, t);
-                const QString where = window->objectName() + "." + w->objectName() + ": " + t;
-                QVERIFY2(needed.width() <= box.width(), qPrintable(where));
-                QVERIFY2(needed.height() <= box.height(), qPrintable(where));
-                ++checked;
-            }
-        }
-    }
-    QVERIFY(checked >= 30);
-    // Single-line labels must not wrap: the action labels hold one line each.
+    QVERIFY(checkTextsFit() >= 30);
+    // The action labels hold one line each.
     auto* proz = program.windows.game()->findChild<QLabel*>("proz");
     QVERIFY(QFontMetrics(proz->font()).horizontalAdvance(proz->text()) <= proz->width());
 }

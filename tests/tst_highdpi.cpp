@@ -1,0 +1,104 @@
+#include "assets/artwork.h"
+#include "fakes.h"
+#include "fit.h"
+#include "records/recordfile.h"
+#include "shell/fonts.h"
+#include "shell/windows.h"
+#include "game/gamewindow.h"
+#include "shell/helpwindow.h"
+#include "shell/menuwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// On a screen of two device pixels to the pixel every window keeps its layout,
+// twice as large, with sharp pictures.
+class TestHighDpi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowsDoubleInDevicePixels_data();
+    void windowsDoubleInDevicePixels();
+    void textsStillFit();
+    void picturesAndIconsAreDrawnAtTheirSize();
+
+private:
+    ScriptedRandom m_random;
+    FakeBoxes m_boxes;
+    QTemporaryDir m_folder;
+    std::unique_ptr<RecordFile> m_records;
+    std::unique_ptr<Windows> m_windows;
+};
+
+void TestHighDpi::initTestCase()
+{
+    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    installFontSubstitutes();
+    m_records = std::make_unique<RecordFile>(m_folder.path());
+    m_windows = std::make_unique<Windows>(m_random, m_boxes, *m_records);
+    m_windows->showMenu();
+    for (const char* button : {"Command1", "Command2", "Command3"})
+        QTest::mouseClick(m_windows->menu()->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+void TestHighDpi::windowsDoubleInDevicePixels_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("game") << "Form1" << QSize(657, 305);
+    QTest::newRow("menu") << "Form2" << QSize(322, 265);
+    QTest::newRow("record") << "Form3" << QSize(658, 50);
+    QTest::newRow("help") << "Form4" << QSize(642, 156);
+}
+
+void TestHighDpi::windowsDoubleInDevicePixels()
+{
+    QFETCH(QString, window);
+    QFETCH(QSize, size);
+    QWidget* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == window)
+            w = top;
+    QVERIFY(w);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->devicePixelRatio(), 2.0);
+    QCOMPARE(w->grab().size(), size * 2);
+    // The same layout: every control keeps its place in pixels.
+    for (QWidget* control : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QCOMPARE(control->grab().size(), control->size() * 2);
+}
+
+void TestHighDpi::textsStillFit()
+{
+    QVERIFY(checkTextsFit() >= 30);
+}
+
+void TestHighDpi::picturesAndIconsAreDrawnAtTheirSize()
+{
+    for (QWidget* top : {static_cast<QWidget*>(m_windows->game()), static_cast<QWidget*>(m_windows->help())}) {
+        auto* picture = top->findChild<QLabel*>("Image1");
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+        QImage image = picture->pixmap().toImage();
+        image.setDevicePixelRatio(1);
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), dollarPicture(2));
+
+        QImage icon = top->windowIcon().pixmap(QSize(32, 32), 2.0).toImage();
+        icon.setDevicePixelRatio(1);
+        QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32), programIcon(64));
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestHighDpi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_highdpi.moc"
