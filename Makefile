@@ -33,10 +33,11 @@ test: setup-test configure
 
 install: build
 	@$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 	@echo "Installed: $(PREFIX)/bin/torgovant; the record is kept in $(PREFIX)/lib/torgovant/ntgv.tgv"
 
 uninstall:
-	@dist/uninstall.sh $(BUILD)/install_manifest.txt
+	@dist/uninstall.sh $(BUILD)/installed-files.txt
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -234,13 +235,21 @@ public:
     ~Program() { kill(); }
 
     // `record`: the record file put beside the program; nullopt: none.
-    bool start(const std::optional<QByteArray>& record)
+    // `launcher`: start an installed program through it instead of a copy.
+    bool start(const std::optional<QByteArray>& record, const QString& launcher = {})
     {
         if (!m_folder.isValid() || !m_workingDirectory.isValid())
             return false;
-        m_executable = m_folder.filePath(QStringLiteral("torgovant"));
-        if (!QFile::copy(QStringLiteral(TORGOVANT_EXE), m_executable))
-            return false;
+        if (launcher.isEmpty()) {
+            m_executable = m_folder.filePath(QStringLiteral("torgovant"));
+            m_recordPath = m_folder.filePath(QStringLiteral("ntgv.tgv"));
+            if (!QFile::copy(QStringLiteral(TORGOVANT_EXE), m_executable))
+                return false;
+        } else {
+            m_executable = launcher;
+            const QFileInfo real(QFileInfo(launcher).dir().filePath(QStringLiteral("../lib/torgovant/torgovant")));
+            m_recordPath = real.dir().filePath(QStringLiteral("ntgv.tgv"));
+        }
         if (record && !writeFile(recordPath(), *record))
             return false;
         // A record in the working directory must never be the one read.
@@ -267,7 +276,7 @@ public:
     }
 
     QProcess& process() { return m_process; }
-    QString recordPath() const { return m_folder.filePath(QStringLiteral("ntgv.tgv")); }
+    QString recordPath() const { return m_recordPath; }
 
     QList<Window> windows() const
     {
@@ -350,6 +359,7 @@ private:
     QTemporaryDir m_folder;
     QTemporaryDir m_workingDirectory;
     QString m_executable;
+    QString m_recordPath;
     QProcess m_process;
 };
 
@@ -375,6 +385,7 @@ private slots:
     void recordWindowShowsTheFile();
     void endingLeavesNothingBehind_data();
     void endingLeavesNothingBehind();
+    void installedLauncherFindsItsRecord();
 
 private:
     QImage client(const QImage& screen, const Window& window) const { return screen.copy(window.client); }
@@ -385,7 +396,7 @@ private:
     }
     QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
     // Opens the menu, then the named windows by their buttons, in order.
-    std::optional<Window> startWithMenu(const std::optional<QByteArray>& record);
+    std::optional<Window> startWithMenu(const std::optional<QByteArray>& record, const QString& launcher = {});
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -409,10 +420,11 @@ void TestEndToEnd::cleanup()
     m_program.reset();
 }
 
-std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray>& record)
+std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray>& record,
+                                                  const QString& launcher)
 {
     m_program = std::make_unique<Program>();
-    if (!m_program->start(record))
+    if (!m_program->start(record, launcher))
         return std::nullopt;
     const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
     // The menu is drawn once its first button shows its face.
@@ -640,6 +652,22 @@ void TestEndToEnd::endingLeavesNothingBehind()
     QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^(Torgovant|Помощь|Рекордсмен)$")}).trimmed().isEmpty());
 }
 
+
+void TestEndToEnd::installedLauncherFindsItsRecord()
+{
+    // Run by the installation check, which names the installed launcher.
+    const QString launcher = qEnvironmentVariable("TORGOVANT_INSTALLED_LAUNCHER");
+    if (launcher.isEmpty())
+        QSKIP("no installed launcher named in TORGOVANT_INSTALLED_LAUNCHER");
+    // An empty name beside the installed program; the working directory's decoy has a long one.
+    const auto started = startWithMenu(cp1251Record("", " 777"), launcher);
+    QVERIFY2(started, "the installed program did not show its menu");
+    Desktop::clickAt(at(*started, kMenuButtons[2].center()));
+    const auto window = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2);
+    QVERIFY(window);
+    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 5; }));
+    QCOMPARE(countPixels(client(Desktop::screenshot(), *window), kNik, kNavy, 40), 0);
+}
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
 #include "tst_e2e.moc"
