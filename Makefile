@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure build run test install uninstall clean format
+.PHONY: all setup setup-test configure build run test bench install uninstall clean format
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 test: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: setup-test configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target bench_all
+	@$(BUILD)/bench/torgovant-bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_handlers -maxwarnings 0 | grep -E 'RESULT|msecs|repaints' | sed 's/^ *//'
 
 install: build
 	@$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"

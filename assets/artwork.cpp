@@ -66,16 +66,21 @@ QImage programIcon(int size)
     return image;
 }
 
-QPixmap loadPicture(const QString& resource)
+QPixmap loadPicture(const QString& resource, QSize box)
 {
-    if (qApp && qApp->devicePixelRatio() > 1) {
+    const qreal ratio = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
+    QImage image;
+    if (ratio > 1) {
         QString doubled = resource;
         doubled.insert(doubled.lastIndexOf(u'.'), QStringLiteral("@2x"));
-        QPixmap sharp(doubled);
-        if (!sharp.isNull()) {
-            sharp.setDevicePixelRatio(2);
-            return sharp;
-        }
+        image.load(doubled);
     }
-    return QPixmap(resource);
+    if (image.isNull())
+        image.load(resource);
+    // A QImage, not a QPixmap: QPixmap::load would keep the full-size picture
+    // in the pixmap cache for the whole run.
+    QPixmap pixmap = QPixmap::fromImage(
+        image.scaled(box * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }

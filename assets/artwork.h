@@ -14,7 +14,8 @@ QImage dollarPicture(int scale);
 // black lower-case i with a serif and a flat base.
 QImage programIcon(int size);
 
-// The image at `resource` (":/assets/dollar.png"), or its drawing at twice the
-// size ("dollar@2x.png") when the screen has more than one device pixel to the
-// pixel: a picture stretched into its box then stays sharp.
-QPixmap loadPicture(const QString& resource);
+// The image at `resource` (":/assets/dollar.png") stretched to `box`, made from
+// its drawing at twice the size ("dollar@2x.png") when the screen has more than
+// one device pixel to the pixel, so that it stays sharp. Only the stretched
+// pixmap is kept.
+QPixmap loadPicture(const QString& resource, QSize box);

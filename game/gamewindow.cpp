@@ -102,8 +102,8 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
-    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png")));
-    Image1->setScaledContents(true);
+    // Stretched to its box without keeping the picture's proportions.
+    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png"), Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
     gkredit = addActionLabel("gkredit", QStringLiteral("Взять кредит"), 480);

@@ -54,8 +54,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(px(120), px(0), px(1545), px(2400));
-    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png")));
-    Image1->setScaledContents(true);
+    // Stretched to its box without keeping the picture's proportions.
+    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png"), Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
     Label1 = addText(this, "Label1", kRules, {px(1680), px(0), px(7935), px(1695)});

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -33,6 +35,15 @@ MenuWindow::MenuWindow(QWidget* parent)
     Command2 = addButton("Command2", QStringLiteral("Помощь"), 1080);
     Command3 = addButton("Command3", QStringLiteral("Рекордсмен"), 2040);
     Command4 = addButton("Command4", QStringLiteral("Выход"), 3000);
+    // Styles such as Fusion shade the face colour into a gradient; the classic
+    // Windows style paints the orange itself, with a raised bevel. Made after
+    // the buttons, so that it outlives them.
+    m_buttonStyle = QStyleFactory::create(QStringLiteral("Windows"));
+    if (m_buttonStyle) {
+        m_buttonStyle->setParent(this);
+        for (QPushButton* button : {Command1, Command2, Command3, Command4})
+            button->setStyle(m_buttonStyle);
+    }
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Command4);
@@ -57,13 +68,9 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
     font.setPixelSize(16); // 12 pt at 96 dpi
     font.setBold(true);
     button->setFont(font);
-    // A style sheet, because styles such as Fusion shade the palette's button
-    // colour into a gradient: the face must be the orange itself.
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset %2; }"
-                                         "QPushButton:pressed { border-style: inset; }"
-                                         "QPushButton:focus { border-color: %3; }")
-                              .arg(kButtonFace.name(), kButtonFace.lighter(140).name(),
-                                   kButtonFace.darker(160).name()));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, kButtonFace);
+    button->setPalette(palette);
     return button;
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QStyle;
 
 // Form2, the main menu. Closing it ends the program.
 class MenuWindow : public QWidget
@@ -27,4 +28,5 @@ private:
     QPushButton* Command2;
     QPushButton* Command3;
     QPushButton* Command4;
+    QStyle* m_buttonStyle = nullptr;
 };

@@ -85,7 +85,9 @@ void TestHighDpi::picturesAndIconsAreDrawnAtTheirSize()
         QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
         QImage image = picture->pixmap().toImage();
         image.setDevicePixelRatio(1);
-        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), dollarPicture(2));
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                 dollarPicture(2).scaled(picture->size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32));
 
         QImage icon = top->windowIcon().pixmap(QSize(32, 32), 2.0).toImage();
         icon.setDevicePixelRatio(1);

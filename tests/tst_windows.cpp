@@ -257,7 +257,7 @@ void TestWindows::controlsHaveTheirDesign()
                 QCOMPARE(label->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x00));
             }
         } else {
-            QVERIFY(label->hasScaledContents());
+            QCOMPARE(label->pixmap().deviceIndependentSize().toSize(), geometry.size());
         }
     }
     if (auto* button = qobject_cast<QPushButton*>(w)) {
