@@ -1,6 +1,5 @@
 #include "numberfield.h"
 
-#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -75,14 +74,13 @@ double leadingNumber(QStringView text)
             sign = char(c.unicode());
             ++i;
         }
-        int exponent = -1;
+        std::string digits;
         for (c = peek(); i < n && isDigit(c); c = peek()) {
-            // Saturate: any exponent this large already overflows or underflows.
-            exponent = std::min(std::max(exponent, 0) * 10 + (c.unicode() - u'0'), 99999);
+            digits += char(c.unicode());
             ++i;
         }
-        if (exponent >= 0)
-            piece += "e" + sign + std::to_string(exponent);
+        if (!digits.empty())
+            piece += "e" + sign + digits;
     }
     return parseCDecimal(piece);
 }
