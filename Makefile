@@ -1,10 +1,15 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
+# The second build: every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the libFuzzer targets (clang).
+SANITIZED ?= build-asan
+FUZZ_SECONDS ?= 300
+SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure build run test bench install uninstall clean format
+.PHONY: all setup setup-test configure configure-sanitized build run test bench fuzz soak install uninstall clean format
 
 all: build
 
@@ -17,6 +22,10 @@ setup-test:
 configure:
 	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS) >/dev/null
 
+configure-sanitized:
+	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON >/dev/null
+
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
@@ -27,9 +36,26 @@ run: build
 	fi
 	@$(BUILD)/torgovant
 
-test: setup-test configure
+test: setup-test configure configure-sanitized
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE fuzz
+	@$(CMAKE) --build $(SANITIZED) -j $(JOBS)
+	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer, with short fuzz runs:"
+	@ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
+
+fuzz: setup-test configure-sanitized
+	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
+	@for target in numberfield recordfile; do \
+	    echo "fuzz_$$target for $(FUZZ_SECONDS) s"; \
+	    TMPDIR=$(SANITIZED) LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SANITIZED)/tests/fuzz/fuzz_$$target \
+	        -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
+	        $(SANITIZED)/tests/fuzz/corpus-$$target tests/fuzz/corpus/$$target || exit 1; \
+	done
+
+soak: setup-test configure-sanitized
+	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target tst_soak
+	@TORGOVANT_SOAK_EVENTS=$(SOAK_EVENTS) QT_QPA_PLATFORM=offscreen \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SANITIZED)/tests/tst_soak
 
 bench: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target bench_all
@@ -48,4 +74,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(SANITIZED)
