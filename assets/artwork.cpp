@@ -51,10 +51,10 @@ QImage programIcon(int size)
     painter.setBrush(Qt::black);
     painter.drawEllipse(QRectF(14, 5, 4.5, 4.5)); // the dot
     QPainterPath letter;
-    letter.moveTo(11.5, 12);   // serif, sloping into the stem
+    letter.moveTo(11.5, 12); // serif, sloping into the stem
     letter.lineTo(18.5, 12);
     letter.lineTo(18.5, 24);
-    letter.lineTo(21.5, 24);   // flat base
+    letter.lineTo(21.5, 24); // flat base
     letter.lineTo(21.5, 26.5);
     letter.lineTo(10.5, 26.5);
     letter.lineTo(10.5, 24);

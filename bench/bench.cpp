@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -242,9 +242,10 @@ int drive()
 {
     QProcess server;
     dieWithParent(server);
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     if (!server.waitForStarted() || !server.waitForReadyRead(10000)) {
         std::fprintf(stderr, "bench: Xvfb did not start\n");
         return 1;
@@ -262,7 +263,8 @@ int drive()
     std::fprintf(stderr, "bench: idle game and floor, %d s each...\n", kIdleSeconds);
     const auto game = pair(runChild(QStringLiteral("idle-game")));
     const auto floor = pair(runChild(QStringLiteral("idle-floor")));
-    rows.append({QStringLiteral("idle CPU of an open game"), game.first, floor.first, QStringLiteral("ms/s"), 1.5});
+    rows.append({QStringLiteral("idle CPU of an open game"), game.first, floor.first,
+                 QStringLiteral("ms/s"), 1.5});
     rows.append({QStringLiteral("idle wake-ups of an open game"), game.second, floor.second,
                  QStringLiteral("switches/s"), 1.5});
 
@@ -275,12 +277,14 @@ int drive()
         if (runChild(QStringLiteral("start-bare"), &ms) == QLatin1String("exposed"))
             bareTimes.append(ms);
     }
-    rows.append({QStringLiteral("start to the menu exposed (median)"), median(menuTimes), median(bareTimes),
-                 QStringLiteral("ms"), 1.25});
+    rows.append({QStringLiteral("start to the menu exposed (median)"), median(menuTimes),
+                 median(bareTimes), QStringLiteral("ms"), 1.25});
 
     std::fprintf(stderr, "bench: peak memory...\n");
-    rows.append({QStringLiteral("peak memory of a whole game"), runChild(QStringLiteral("peak-game")).toDouble() / 1024,
-                 runChild(QStringLiteral("peak-bare")).toDouble() / 1024, QStringLiteral("MiB"), 1.25});
+    rows.append({QStringLiteral("peak memory of a whole game"),
+                 runChild(QStringLiteral("peak-game")).toDouble() / 1024,
+                 runChild(QStringLiteral("peak-bare")).toDouble() / 1024, QStringLiteral("MiB"),
+                 1.25});
 
     server.kill();
     server.waitForFinished();
@@ -291,8 +295,9 @@ int drive()
         const double ratio = row.floor > 0 ? row.value / row.floor : 0;
         const bool ok = row.goal <= 0 || ratio <= row.goal;
         met = met && ok;
-        std::printf("| %s | %.2f %s | %.2f %s | %.2f | <= %.2f%s |\n", qPrintable(row.figure), row.value,
-                    qPrintable(row.unit), row.floor, qPrintable(row.unit), ratio, row.goal, ok ? "" : " MISSED");
+        std::printf("| %s | %.2f %s | %.2f %s | %.2f | <= %.2f%s |\n", qPrintable(row.figure),
+                    row.value, qPrintable(row.unit), row.floor, qPrintable(row.unit), ratio,
+                    row.goal, ok ? "" : " MISSED");
     }
     return met ? 0 : 2;
 }

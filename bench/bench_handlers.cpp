@@ -20,11 +20,35 @@ private slots:
     void init();
     void cleanup() { m_window.reset(); }
 
-    void timerKupTick() { QBENCHMARK { m_window->onTimerKupTimer(); } }
-    void timerProdTick() { QBENCHMARK { m_window->onTimerProdTimer(); } }
-    void timerProizTick() { QBENCHMARK { m_window->onTimerProizTimer(); } }
+    void timerKupTick()
+    {
+        QBENCHMARK
+        {
+            m_window->onTimerKupTimer();
+        }
+    }
+    void timerProdTick()
+    {
+        QBENCHMARK
+        {
+            m_window->onTimerProdTimer();
+        }
+    }
+    void timerProizTick()
+    {
+        QBENCHMARK
+        {
+            m_window->onTimerProizTimer();
+        }
+    }
     void timerCreditTickRepaying();
-    void timerCreditTickIdle() { QBENCHMARK { m_window->onTimerCreditTimer(); } }
+    void timerCreditTickIdle()
+    {
+        QBENCHMARK
+        {
+            m_window->onTimerCreditTimer();
+        }
+    }
     void timer1TickCountdown();
     void purchase();
     void sale();
@@ -55,7 +79,8 @@ void BenchHandlers::init()
 
 void BenchHandlers::timerCreditTickRepaying()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         field("denga")->setText(QStringLiteral(" 60000"));
         field("dolg")->setText(QStringLiteral(" 20000"));
         m_window->onTimerCreditTimer();
@@ -64,7 +89,8 @@ void BenchHandlers::timerCreditTickRepaying()
 
 void BenchHandlers::timer1TickCountdown()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         field("time")->setText(QStringLiteral(" 100"));
         m_window->onTimer1Timer();
     }
@@ -74,19 +100,26 @@ void BenchHandlers::purchase()
 {
     field("Label8")->setText(QStringLiteral(" 1"));
     field("denga")->setText(QStringLiteral(" 1E+300"));
-    QBENCHMARK { m_window->onGacMouseDown(); }
+    QBENCHMARK
+    {
+        m_window->onGacMouseDown();
+    }
 }
 
 void BenchHandlers::sale()
 {
     field("Label10")->setText(QStringLiteral(" 1"));
     field("ac")->setText(QStringLiteral(" 1E+300"));
-    QBENCHMARK { m_window->onHacMouseDown(); }
+    QBENCHMARK
+    {
+        m_window->onHacMouseDown();
+    }
 }
 
 void BenchHandlers::credit()
 {
-    QBENCHMARK {
+    QBENCHMARK
+    {
         field("dolg")->setText(QStringLiteral("0"));
         m_window->onGkreditClick();
     }
@@ -97,7 +130,8 @@ void BenchHandlers::investment()
     m_state.koef = 2;
     field("denga")->setText(QStringLiteral(" 1000"));
     m_window->findChild<AmountEdit*>(QStringLiteral("Text1"))->setProgramText(QStringLiteral("10"));
-    QBENCHMARK {
+    QBENCHMARK
+    {
         field("denga")->setText(QStringLiteral(" 1000"));
         m_window->onProzClick();
     }
@@ -107,8 +141,12 @@ void BenchHandlers::investment()
 void BenchHandlers::amountCap()
 {
     field("denga")->setText(QStringLiteral(" 500"));
-    m_window->findChild<AmountEdit*>(QStringLiteral("Text1"))->setProgramText(QStringLiteral("400"));
-    QBENCHMARK { m_window->onText1Change(); }
+    m_window->findChild<AmountEdit*>(QStringLiteral("Text1"))
+        ->setProgramText(QStringLiteral("400"));
+    QBENCHMARK
+    {
+        m_window->onText1Change();
+    }
 }
 
 namespace {
@@ -151,7 +189,8 @@ void BenchHandlers::unchangedTextRepaints()
             field("denga")->setText(QStringLiteral(" 5"));
         QCoreApplication::processEvents();
     }
-    qInfo("%s: %d repaints of an unchanged field in 100 writes", QTest::currentDataTag(), counter.paints);
+    qInfo("%s: %d repaints of an unchanged field in 100 writes", QTest::currentDataTag(),
+          counter.paints);
     QCOMPARE(counter.paints, 0);
 }
 

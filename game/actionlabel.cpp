@@ -9,7 +9,10 @@ namespace {
 class ActionLabelAccessible final : public QAccessibleWidget
 {
 public:
-    explicit ActionLabelAccessible(ActionLabel* label) : QAccessibleWidget(label, QAccessible::Button) {}
+    explicit ActionLabelAccessible(ActionLabel* label)
+        : QAccessibleWidget(label, QAccessible::Button)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {

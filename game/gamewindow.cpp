@@ -59,10 +59,10 @@ QFont designFont(const char* family, int pixels, bool bold)
     font.setBold(bold);
     return font;
 }
-const QFont kActionFont = designFont("MS Sans Serif", 18, true);  // 13.5 pt
-const QFont kFigureFont = designFont("MS Sans Serif", 11, true);  // 8.25 pt
-const QFont kCaptionFont = designFont("Arial", 11, true);         // 8.25 pt
-const QFont kFieldFont = designFont("Arial Black", 11, false);    // 8.25 pt
+const QFont kActionFont = designFont("MS Sans Serif", 18, true); // 13.5 pt
+const QFont kFigureFont = designFont("MS Sans Serif", 11, true); // 8.25 pt
+const QFont kCaptionFont = designFont("Arial", 11, true);        // 8.25 pt
+const QFont kFieldFont = designFont("Arial Black", 11, false);   // 8.25 pt
 
 const QString kWon = QStringLiteral("Вы выиграли!");
 const QString kLost = QStringLiteral("Вы проиграли!");
@@ -111,47 +111,131 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     hac = addActionLabel("hac", QStringLiteral("Продать пакет акций"), 1920);
     proz = addActionLabel("proz", QStringLiteral("Вложить деньги в производство"), 2640);
 
-    Label9 = addLabel("Label9", QStringLiteral("20000"), {5760, 600, 975, 255}, kFigureFont,
-                      Qt::AlignHCenter);
-    Label9->setAccessibleDescription(QStringLiteral("Сумма одного кредита"));
-    Label8 = addLabel("Label8", QStringLiteral("1000000"), {5760, 1320, 975, 255}, kFigureFont,
-                      Qt::AlignHCenter);
-    Label8->setAccessibleDescription(QStringLiteral("Цена покупки пакета акций"));
-    Label10 = addLabel("Label10", QStringLiteral("0"), {5760, 2040, 975, 255}, kFigureFont,
-                       Qt::AlignHCenter);
-    Label10->setAccessibleDescription(QStringLiteral("Цена продажи пакета акций"));
+    // The labels that are not actions, as designed. A number field's description
+    // tells a screen reader what it holds; its name stays its text, the value.
+    struct Design
+    {
+        QLabel* GameWindow::*label;
+        const char* name;
+        const char* text;
+        QRect twips;
+        const QFont& font;
+        Qt::Alignment alignment;
+        const char* description; // empty for a caption
+        bool red;
+    };
+    const Design labels[] = {
+        {&GameWindow::Label9,
+         "Label9",
+         "20000",
+         {5760, 600, 975, 255},
+         kFigureFont,
+         Qt::AlignHCenter,
+         "Сумма одного кредита",
+         false},
+        {&GameWindow::Label8,
+         "Label8",
+         "1000000",
+         {5760, 1320, 975, 255},
+         kFigureFont,
+         Qt::AlignHCenter,
+         "Цена покупки пакета акций",
+         false},
+        {&GameWindow::Label10,
+         "Label10",
+         "0",
+         {5760, 2040, 975, 255},
+         kFigureFont,
+         Qt::AlignHCenter,
+         "Цена продажи пакета акций",
+         false},
+        {&GameWindow::Label1,
+         "Label1",
+         "Деньги",
+         {480, 3360, 735, 255},
+         kCaptionFont,
+         Qt::AlignLeft,
+         "",
+         false},
+        {&GameWindow::denga,
+         "denga",
+         "0",
+         {1320, 3360, 1215, 255},
+         kFieldFont,
+         Qt::AlignRight,
+         "Деньги",
+         true},
+        {&GameWindow::Label2,
+         "Label2",
+         "Долг",
+         {3360, 3360, 735, 255},
+         kCaptionFont,
+         Qt::AlignLeft,
+         "",
+         false},
+        {&GameWindow::dolg,
+         "dolg",
+         "0",
+         {4200, 3360, 1215, 255},
+         kFieldFont,
+         Qt::AlignRight,
+         "Долг",
+         true},
+        {&GameWindow::Label5,
+         "Label5",
+         "Акции",
+         {480, 3840, 735, 255},
+         kCaptionFont,
+         Qt::AlignLeft,
+         "",
+         false},
+        {&GameWindow::ac,
+         "ac",
+         "0",
+         {1320, 3840, 1215, 255},
+         kFieldFont,
+         Qt::AlignRight,
+         "Пакетов акций на руках",
+         true},
+        {&GameWindow::Label6,
+         "Label6",
+         "Продано",
+         {3360, 3840, 735, 255},
+         kCaptionFont,
+         Qt::AlignLeft,
+         "",
+         false},
+        {&GameWindow::prac,
+         "prac",
+         "0",
+         {4200, 3840, 1215, 255},
+         kFieldFont,
+         Qt::AlignRight,
+         "Продано пакетов акций",
+         true},
+        {&GameWindow::time,
+         "time",
+         "165",
+         {5760, 3840, 1215, 255},
+         kFieldFont,
+         Qt::AlignRight,
+         "Осталось секунд",
+         true},
+    };
+    for (const Design& design : labels) {
+        QLabel* label = addLabel(design.name, QString::fromUtf8(design.text), design.twips,
+                                 design.font, design.alignment);
+        label->setAccessibleDescription(QString::fromUtf8(design.description));
+        if (design.red)
+            setTextColour(label, kFieldColour);
+        this->*design.label = label;
+    }
 
     Text1 = new AmountEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
     Text1->setFont(kFigureFont);
     Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
-
-    Label1 = addLabel("Label1", QStringLiteral("Деньги"), {480, 3360, 735, 255}, kCaptionFont,
-                      Qt::AlignLeft);
-    denga = addLabel("denga", QStringLiteral("0"), {1320, 3360, 1215, 255}, kFieldFont,
-                     Qt::AlignRight);
-    denga->setAccessibleDescription(QStringLiteral("Деньги"));
-    Label2 = addLabel("Label2", QStringLiteral("Долг"), {3360, 3360, 735, 255}, kCaptionFont,
-                      Qt::AlignLeft);
-    dolg = addLabel("dolg", QStringLiteral("0"), {4200, 3360, 1215, 255}, kFieldFont,
-                    Qt::AlignRight);
-    dolg->setAccessibleDescription(QStringLiteral("Долг"));
-    Label5 = addLabel("Label5", QStringLiteral("Акции"), {480, 3840, 735, 255}, kCaptionFont,
-                      Qt::AlignLeft);
-    ac = addLabel("ac", QStringLiteral("0"), {1320, 3840, 1215, 255}, kFieldFont,
-                  Qt::AlignRight);
-    ac->setAccessibleDescription(QStringLiteral("Пакетов акций на руках"));
-    Label6 = addLabel("Label6", QStringLiteral("Продано"), {3360, 3840, 735, 255}, kCaptionFont,
-                      Qt::AlignLeft);
-    prac = addLabel("prac", QStringLiteral("0"), {4200, 3840, 1215, 255}, kFieldFont,
-                    Qt::AlignRight);
-    prac->setAccessibleDescription(QStringLiteral("Продано пакетов акций"));
-    time = addLabel("time", QStringLiteral("165"), {5760, 3840, 1215, 255}, kFieldFont,
-                    Qt::AlignRight);
-    time->setAccessibleDescription(QStringLiteral("Осталось секунд"));
-    for (QLabel* field : {denga, dolg, ac, prac, time})
-        setTextColour(field, kFieldColour);
 
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
     connect(hac, &ActionLabel::mouseDown, this, &GameWindow::onHacMouseDown);
@@ -197,8 +281,8 @@ ActionLabel* GameWindow::addActionLabel(const char* name, const QString& text, i
     return label;
 }
 
-QLabel* GameWindow::addLabel(const char* name, const QString& text, QRect twips,
-                             const QFont& font, Qt::Alignment alignment)
+QLabel* GameWindow::addLabel(const char* name, const QString& text, QRect twips, const QFont& font,
+                             Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
@@ -380,17 +464,18 @@ void GameWindow::checkRecord()
         return;
 
     m_clockBoxOpen = true;
-    const std::optional<QString> name = m_boxes.askName(
-        this, QStringLiteral("Вы набрали рекордное колличество денег!"),
-        QStringLiteral("Введите имя"));
+    const std::optional<QString> name =
+        m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
+                        QStringLiteral("Введите имя"));
     m_clockBoxOpen = false;
     if (!name)
         return;
 
     // Another copy of the game may have stored a higher record while the box was open.
     if (!(recordMoney() < number(denga))) {
-        clockBox(BoxIcon::Information,
-                 QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
+        clockBox(
+            BoxIcon::Information,
+            QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
         return;
     }
     const RecordFile::WriteResult result = m_records.writeRecord(*name, denga->text());

@@ -115,11 +115,11 @@ QStringList RecordFile::readRecordLines() const
     return lines;
 }
 
-RecordFile::WriteResult RecordFile::writeRecord(const QString& name,
-                                                const QString& moneyText) const
+RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
 {
     QStringEncoder encoder(kCodePage);
-    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) + QStringLiteral("\r\n");
+    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
+                         QStringLiteral("\r\n");
     const QByteArray bytes = encoder.encode(text);
 
     QSaveFile file(m_path);

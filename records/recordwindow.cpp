@@ -40,8 +40,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect g
 } // namespace
 
 RecordWindow::RecordWindow(const RecordFile& records, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Рекордсмен"));

@@ -25,9 +25,9 @@ public:
 
     QList<Shown> shown;
     QList<Asked> asked;
-    std::deque<QString> names;        // the names typed, in turn; none left: cancel
-    bool programEnding = false;       // every box closes because the program ends
-    std::function<void()> whileOpen;  // runs while a box is open, as a tick would
+    std::deque<QString> names;       // the names typed, in turn; none left: cancel
+    bool programEnding = false;      // every box closes because the program ends
+    std::function<void()> whileOpen; // runs while a box is open, as a tick would
 
     bool message(QWidget*, BoxIcon icon, const QString& text) override
     {

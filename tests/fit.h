@@ -13,8 +13,12 @@
 inline int checkTextsFit()
 {
     const QMap<QString, QStringList> shown{
-        {"denga", {" 999999999", "-60000"}}, {"dolg", {" 60000"}}, {"time", {" 165"}},
-        {"Label8", {" 499999"}}, {"Label10", {" 299999"}}, {"nik", {"Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж"}},
+        {"denga", {" 999999999", "-60000"}},
+        {"dolg", {" 60000"}},
+        {"time", {" 165"}},
+        {"Label8", {" 499999"}},
+        {"Label10", {" 299999"}},
+        {"nik", {"Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж Ж"}},
     };
     int checked = 0;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -30,8 +34,10 @@ inline int checkTextsFit()
                     continue;
                 const QFontMetrics metrics(w->font());
                 // A button's caption keeps clear of its border.
-                const QRect box = qobject_cast<QPushButton*>(w) ? w->rect().adjusted(4, 4, -4, -4) : w->rect();
-                const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, t);
+                const QRect box =
+                    qobject_cast<QPushButton*>(w) ? w->rect().adjusted(4, 4, -4, -4) : w->rect();
+                const QRect needed =
+                    metrics.boundingRect(QRect(0, 0, box.width(), 10000), Qt::TextWordWrap, t);
                 const QString where = window->objectName() + "." + w->objectName() + ": " + t;
                 if (needed.width() > box.width() || needed.height() > box.height()) {
                     QTest::qFail(qPrintable(where + " does not fit"), __FILE__, __LINE__);

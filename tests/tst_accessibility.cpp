@@ -1,9 +1,10 @@
 #include "fakes.h"
+#include "game/gamewindow.h"
+#include "program.h"
 #include "records/recordfile.h"
 #include "shell/fonts.h"
 #include "shell/menuwindow.h"
 #include "shell/windows.h"
-#include "game/gamewindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -56,21 +57,14 @@ private slots:
     void actionsCanBePressedFromAScreenReader();
 
 private:
-    ScriptedRandom m_random;
-    FakeBoxes m_boxes;
-    QTemporaryDir m_folder;
-    std::unique_ptr<RecordFile> m_records;
-    std::unique_ptr<Windows> m_windows;
+    std::unique_ptr<Program> m_program;
 };
 
 void TestAccessibility::initTestCase()
 {
     installFontSubstitutes();
-    m_records = std::make_unique<RecordFile>(m_folder.path());
-    m_windows = std::make_unique<Windows>(m_random, m_boxes, *m_records);
-    m_windows->showMenu();
-    for (const char* button : {"Command1", "Command2", "Command3"})
-        QTest::mouseClick(m_windows->menu()->findChild<QPushButton*>(button), Qt::LeftButton);
+    m_program = std::make_unique<Program>();
+    m_program->openAll();
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName_data()
@@ -104,17 +98,23 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
         ++named;
         QVERIFY2(node.role != QAccessible::NoRole, qPrintable(node.objectName));
         // A field that holds a number is named by it; its description says in Russian what it is.
-        QVERIFY2(russian(node.name) || russian(node.description), qPrintable(node.objectName + ": " + node.name));
+        QVERIFY2(russian(node.name) || russian(node.description),
+                 qPrintable(node.objectName + ": " + node.name));
     }
     QCOMPARE(named, controls);
 }
 
 void TestAccessibility::numberFieldsReadTheirValue()
 {
-    GameWindow* game = m_windows->game();
+    GameWindow* game = m_program->windows.game();
     const QList<std::pair<const char*, const char*>> fields{
-        {"denga", "Деньги"}, {"dolg", "Долг"}, {"ac", "Пакетов акций на руках"}, {"prac", "Продано пакетов акций"},
-        {"time", "Осталось секунд"}, {"Label8", "Цена покупки пакета акций"}, {"Label10", "Цена продажи пакета акций"}};
+        {"denga", "Деньги"},
+        {"dolg", "Долг"},
+        {"ac", "Пакетов акций на руках"},
+        {"prac", "Продано пакетов акций"},
+        {"time", "Осталось секунд"},
+        {"Label8", "Цена покупки пакета акций"},
+        {"Label10", "Цена продажи пакета акций"}};
     for (const auto& [name, description] : fields) {
         auto* label = game->findChild<QLabel*>(name);
         QAccessibleInterface* field = QAccessible::queryAccessibleInterface(label);
@@ -124,24 +124,28 @@ void TestAccessibility::numberFieldsReadTheirValue()
     }
     auto* money = game->findChild<QLabel*>("denga");
     money->setText(QStringLiteral(" 20000"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(money)->text(QAccessible::Name), QStringLiteral(" 20000"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(money)->text(QAccessible::Name),
+             QStringLiteral(" 20000"));
     QCOMPARE(QAccessible::queryAccessibleInterface(game->findChild<QWidget*>("Text1"))->role(),
              QAccessible::EditableText);
 }
 
 void TestAccessibility::actionsCanBePressedFromAScreenReader()
 {
-    GameWindow* game = m_windows->game();
+    GameWindow* game = m_program->windows.game();
     game->findChild<QLabel*>("denga")->setText(QStringLiteral("0"));
     game->findChild<QLabel*>("dolg")->setText(QStringLiteral("0"));
-    QAccessibleInterface* credit = QAccessible::queryAccessibleInterface(game->findChild<QLabel*>("gkredit"));
+    QAccessibleInterface* credit =
+        QAccessible::queryAccessibleInterface(game->findChild<QLabel*>("gkredit"));
     QCOMPARE(credit->role(), QAccessible::Button);
     QCOMPARE(credit->text(QAccessible::Name), QStringLiteral("Взять кредит"));
     QVERIFY(credit->actionInterface());
-    QCOMPARE(credit->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(credit->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
     credit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(game->findChild<QLabel*>("dolg")->text(), QStringLiteral(" 20000"));
-    QCOMPARE(game->findChild<QLabel*>("gkredit")->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0x40));
+    QCOMPARE(game->findChild<QLabel*>("gkredit")->palette().color(QPalette::WindowText),
+             QColor(0x00, 0x00, 0x40));
 }
 
 QTEST_MAIN(TestAccessibility)

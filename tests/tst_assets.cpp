@@ -35,11 +35,13 @@ void TestAssets::filesMatchTheirDrawings()
     QImage stored(QStringLiteral(ASSETS_DIR "/") + file);
     QVERIFY(!stored.isNull());
     stored.setDevicePixelRatio(1); // read from an @2x name
-    QCOMPARE(stored.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(stored.convertToFormat(QImage::Format_ARGB32),
+             drawn.convertToFormat(QImage::Format_ARGB32));
     if (!file.startsWith("icon-")) {
         QImage resource(QStringLiteral(":/assets/") + file);
         resource.setDevicePixelRatio(1);
-        QCOMPARE(resource.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(resource.convertToFormat(QImage::Format_ARGB32),
+                 drawn.convertToFormat(QImage::Format_ARGB32));
     }
 }
 

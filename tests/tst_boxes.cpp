@@ -20,8 +20,7 @@ private slots:
     void programEndingClosesTheBoxUnanswered();
 
 private:
-    template <typename Check>
-    void whenModal(Check check)
+    template <typename Check> void whenModal(Check check)
     {
         QTimer::singleShot(0, this, [check] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -81,8 +80,9 @@ void TestBoxes::nameBoxReturnsTheTypedName()
         box->accept();
     });
     QtBoxes boxes;
-    const auto name = boxes.askName(nullptr, QStringLiteral("Вы набрали рекордное колличество денег!"),
-                                    QStringLiteral("Введите имя"));
+    const auto name =
+        boxes.askName(nullptr, QStringLiteral("Вы набрали рекордное колличество денег!"),
+                      QStringLiteral("Введите имя"));
     QCOMPARE(name, std::optional<QString>(QStringLiteral("Анна")));
 }
 

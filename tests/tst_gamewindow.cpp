@@ -52,10 +52,7 @@ struct Game
     {
         return window.findChild<ActionLabel*>(QLatin1String(name));
     }
-    QTimer* timer(const char* name) const
-    {
-        return window.findChild<QTimer*>(QLatin1String(name));
-    }
+    QTimer* timer(const char* name) const { return window.findChild<QTimer*>(QLatin1String(name)); }
     bool clockRunning() const { return timer("Timer1")->isActive(); }
     void storeRecord(const QString& name, const QString& money)
     {
@@ -130,11 +127,22 @@ void TestGameWindow::opensWithTheDesignTexts()
 {
     Game game;
     const QList<std::pair<const char*, const char*>> expected{
-        {"denga", "0"}, {"dolg", "0"},       {"ac", "0"},          {"prac", "0"},
-        {"Label10", "0"}, {"time", "165"},   {"Label8", "1000000"}, {"Label9", "20000"},
-        {"Label1", "Деньги"}, {"Label2", "Долг"}, {"Label5", "Акции"}, {"Label6", "Продано"},
-        {"gkredit", "Взять кредит"},          {"gac", "Купить пакет акций"},
-        {"hac", "Продать пакет акций"},       {"proz", "Вложить деньги в производство"},
+        {"denga", "0"},
+        {"dolg", "0"},
+        {"ac", "0"},
+        {"prac", "0"},
+        {"Label10", "0"},
+        {"time", "165"},
+        {"Label8", "1000000"},
+        {"Label9", "20000"},
+        {"Label1", "Деньги"},
+        {"Label2", "Долг"},
+        {"Label5", "Акции"},
+        {"Label6", "Продано"},
+        {"gkredit", "Взять кредит"},
+        {"gac", "Купить пакет акций"},
+        {"hac", "Продать пакет акций"},
+        {"proz", "Вложить деньги в производство"},
     };
     for (const auto& [name, text] : expected)
         QCOMPARE(game.text(name), QString::fromUtf8(text));
@@ -142,8 +150,11 @@ void TestGameWindow::opensWithTheDesignTexts()
     QCOMPARE(game.window.focusWidget(), game.amount());
     QCOMPARE(game.window.windowTitle(), QStringLiteral("Torgovant"));
 
-    const QList<std::pair<const char*, int>> timers{
-        {"Timer1", 1000}, {"TimerProiz", 300}, {"TimerKup", 300}, {"TimerProd", 300}, {"TimerCredit", 1}};
+    const QList<std::pair<const char*, int>> timers{{"Timer1", 1000},
+                                                    {"TimerProiz", 300},
+                                                    {"TimerKup", 300},
+                                                    {"TimerProd", 300},
+                                                    {"TimerCredit", 1}};
     for (const auto& [name, interval] : timers) {
         QTimer* timer = game.timer(name);
         QVERIFY2(timer, name);
@@ -205,13 +216,34 @@ void TestGameWindow::repayment_data()
     QTest::addColumn<QString>("debt");
     QTest::addColumn<QString>("moneyAfter");
     QTest::addColumn<QString>("debtAfter");
-    QTest::newRow("money equals debt") << " 20000" << " 20000" << " 20000" << " 20000";
-    QTest::newRow("one more than the debt") << " 20001" << " 20000" << " 1" << "0";
-    QTest::newRow("nothing") << " 0" << "0" << " 0" << "0";
-    QTest::newRow("design texts") << "0" << "0" << "0" << "0";
-    QTest::newRow("no debt") << " 5" << "0" << " 5" << "0";
-    QTest::newRow("debt above money") << " 10" << " 60000" << " 10" << " 60000";
-    QTest::newRow("after a gain") << " 60000" << " 20000" << " 40000" << "0";
+    QTest::newRow("money equals debt") << " 20000"
+                                       << " 20000"
+                                       << " 20000"
+                                       << " 20000";
+    QTest::newRow("one more than the debt") << " 20001"
+                                            << " 20000"
+                                            << " 1"
+                                            << "0";
+    QTest::newRow("nothing") << " 0"
+                             << "0"
+                             << " 0"
+                             << "0";
+    QTest::newRow("design texts") << "0"
+                                  << "0"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("no debt") << " 5"
+                             << "0"
+                             << " 5"
+                             << "0";
+    QTest::newRow("debt above money") << " 10"
+                                      << " 60000"
+                                      << " 10"
+                                      << " 60000";
+    QTest::newRow("after a gain") << " 60000"
+                                  << " 20000"
+                                  << " 40000"
+                                  << "0";
 }
 
 void TestGameWindow::repayment()
@@ -235,12 +267,30 @@ void TestGameWindow::purchase_data()
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("moneyAfter");
     QTest::addColumn<QString>("sharesAfter");
-    QTest::newRow("price equals money") << " 20000" << " 20000" << " 0" << " 1";
-    QTest::newRow("cheaper") << " 150" << " 1000" << " 850" << " 1";
-    QTest::newRow("too dear") << " 20001" << " 20000" << " 20000" << "0";
-    QTest::newRow("price 0 never buys") << " 0" << " 500" << " 500" << "0";
-    QTest::newRow("design price") << "1000000" << " 999999" << " 999999" << "0";
-    QTest::newRow("design price, enough") << "1000000" << " 1000000" << " 0" << " 1";
+    QTest::newRow("price equals money") << " 20000"
+                                        << " 20000"
+                                        << " 0"
+                                        << " 1";
+    QTest::newRow("cheaper") << " 150"
+                             << " 1000"
+                             << " 850"
+                             << " 1";
+    QTest::newRow("too dear") << " 20001"
+                              << " 20000"
+                              << " 20000"
+                              << "0";
+    QTest::newRow("price 0 never buys") << " 0"
+                                        << " 500"
+                                        << " 500"
+                                        << "0";
+    QTest::newRow("design price") << "1000000"
+                                  << " 999999"
+                                  << " 999999"
+                                  << "0";
+    QTest::newRow("design price, enough") << "1000000"
+                                          << " 1000000"
+                                          << " 0"
+                                          << " 1";
 }
 
 void TestGameWindow::purchase()
@@ -266,11 +316,26 @@ void TestGameWindow::sale_data()
     QTest::addColumn<QString>("sold");
     QTest::addColumn<QString>("money");
     QTest::addColumn<QStringList>("after"); // ac, prac, denga
-    QTest::newRow("ninth to tenth") << " 300" << " 2" << " 9" << " 0" << QStringList{" 1", " 10", " 300"};
-    QTest::newRow("past ten") << " 7" << " 1" << " 10" << " 5" << QStringList{" 0", " 11", " 12"};
-    QTest::newRow("no shares") << " 300" << "0" << "0" << " 5" << QStringList{"0", "0", " 5"};
-    QTest::newRow("price 0") << " 0" << " 3" << "0" << " 5" << QStringList{" 3", "0", " 5"};
-    QTest::newRow("design price 0") << "0" << " 3" << "0" << " 5" << QStringList{" 3", "0", " 5"};
+    QTest::newRow("ninth to tenth") << " 300"
+                                    << " 2"
+                                    << " 9"
+                                    << " 0" << QStringList{" 1", " 10", " 300"};
+    QTest::newRow("past ten") << " 7"
+                              << " 1"
+                              << " 10"
+                              << " 5" << QStringList{" 0", " 11", " 12"};
+    QTest::newRow("no shares") << " 300"
+                               << "0"
+                               << "0"
+                               << " 5" << QStringList{"0", "0", " 5"};
+    QTest::newRow("price 0") << " 0"
+                             << " 3"
+                             << "0"
+                             << " 5" << QStringList{" 3", "0", " 5"};
+    QTest::newRow("design price 0") << "0"
+                                    << " 3"
+                                    << "0"
+                                    << " 5" << QStringList{" 3", "0", " 5"};
 }
 
 void TestGameWindow::sale()
@@ -299,11 +364,31 @@ void TestGameWindow::credit_data()
     QTest::addColumn<QString>("debtAfter");
     QTest::addColumn<QString>("moneyAfter");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("first credit") << "0" << "0" << "0" << " 20000" << " 20000" << false;
-    QTest::newRow("third credit") << " 40000" << " 0" << " 5" << " 60000" << " 20005" << false;
-    QTest::newRow("at the cap") << " 60000" << " 0" << " 5" << " 60000" << " 5" << false;
-    QTest::newRow("cap tested before shares") << " 60000" << " 2" << " 5" << " 60000" << " 5" << false;
-    QTest::newRow("shares held") << " 20000" << " 1" << " 5" << " 20000" << " 5" << true;
+    QTest::newRow("first credit") << "0"
+                                  << "0"
+                                  << "0"
+                                  << " 20000"
+                                  << " 20000" << false;
+    QTest::newRow("third credit") << " 40000"
+                                  << " 0"
+                                  << " 5"
+                                  << " 60000"
+                                  << " 20005" << false;
+    QTest::newRow("at the cap") << " 60000"
+                                << " 0"
+                                << " 5"
+                                << " 60000"
+                                << " 5" << false;
+    QTest::newRow("cap tested before shares") << " 60000"
+                                              << " 2"
+                                              << " 5"
+                                              << " 60000"
+                                              << " 5" << false;
+    QTest::newRow("shares held") << " 20000"
+                                 << " 1"
+                                 << " 5"
+                                 << " 20000"
+                                 << " 5" << true;
 }
 
 void TestGameWindow::credit()
@@ -321,8 +406,8 @@ void TestGameWindow::credit()
     QTest::mouseClick(game.action("gkredit"), Qt::LeftButton);
     QCOMPARE(game.text("dolg"), debtAfter);
     QCOMPARE(game.text("denga"), moneyAfter);
-    const QList<Shown> expected = refused ? QList<Shown>{{BoxIcon::Error, QStringLiteral("Продайте акции")}}
-                                          : QList<Shown>{};
+    const QList<Shown> expected =
+        refused ? QList<Shown>{{BoxIcon::Error, QStringLiteral("Продайте акции")}} : QList<Shown>{};
     QCOMPARE(game.boxes.shown, expected);
 }
 
@@ -335,29 +420,43 @@ void TestGameWindow::investment_data()
     QTest::addColumn<double>("pribyl"); // -1: untouched
     QTest::addColumn<QString>("box");   // empty: none; else "W:" or "E:" and the text
 
-    QTest::newRow("factor 3") << " 100" << "100" << 3 << " 300" << 300.0
+    QTest::newRow("factor 3") << " 100"
+                              << "100" << 3 << " 300" << 300.0
                               << "W:Вы получили  300 за производство!";
-    QTest::newRow("factor 1 returns") << " 100" << "40" << 1 << " 100" << 40.0
-                                      << "W:Вы получили  40 за производство!";
-    QTest::newRow("factor 0 loses") << " 100" << "100" << 0 << " 0" << 0.0
-                                    << "E:Вы прогорели на производстве!";
-    QTest::newRow("half rounds to even 0") << " 100" << "0.5" << 1 << " 99.5" << 0.0
-                                           << "E:Вы прогорели на производстве!";
-    QTest::newRow("4.5 rounds to 4") << " 100" << "1.5" << 3 << " 102.5" << 4.0
-                                     << "W:Вы получили  4 за производство!";
-    QTest::newRow("2.5 rounds to 2") << " 100" << "2.5" << 1 << " 99.5" << 2.0
-                                     << "W:Вы получили  2 за производство!";
-    QTest::newRow("empty") << " 100" << "" << 3 << " 100" << -1.0 << "";
-    QTest::newRow("letters") << " 100" << "abc" << 3 << " 100" << -1.0 << "";
-    QTest::newRow("zero") << " 100" << "0" << 3 << " 100" << -1.0 << "";
-    QTest::newRow("negative") << " 100" << "-5" << 3 << " 100" << -1.0 << "";
-    QTest::newRow("hex is not read") << " 100" << "&H10" << 3 << " 100" << -1.0 << "";
+    QTest::newRow("factor 1 returns")
+        << " 100"
+        << "40" << 1 << " 100" << 40.0 << "W:Вы получили  40 за производство!";
+    QTest::newRow("factor 0 loses")
+        << " 100"
+        << "100" << 0 << " 0" << 0.0 << "E:Вы прогорели на производстве!";
+    QTest::newRow("half rounds to even 0")
+        << " 100"
+        << "0.5" << 1 << " 99.5" << 0.0 << "E:Вы прогорели на производстве!";
+    QTest::newRow("4.5 rounds to 4")
+        << " 100"
+        << "1.5" << 3 << " 102.5" << 4.0 << "W:Вы получили  4 за производство!";
+    QTest::newRow("2.5 rounds to 2")
+        << " 100"
+        << "2.5" << 1 << " 99.5" << 2.0 << "W:Вы получили  2 за производство!";
+    QTest::newRow("empty") << " 100"
+                           << "" << 3 << " 100" << -1.0 << "";
+    QTest::newRow("letters") << " 100"
+                             << "abc" << 3 << " 100" << -1.0 << "";
+    QTest::newRow("zero") << " 100"
+                          << "0" << 3 << " 100" << -1.0 << "";
+    QTest::newRow("negative") << " 100"
+                              << "-5" << 3 << " 100" << -1.0 << "";
+    QTest::newRow("hex is not read") << " 100"
+                                     << "&H10" << 3 << " 100" << -1.0 << "";
     // Gains beyond 32 bits are paid in full, never wrapped or lost.
-    QTest::newRow("2^31 - 0.5") << " 2147483647.5" << " 2147483647.5" << 1 << " 2147483648"
-                                << 2147483648.0 << "W:Вы получили  2147483648 за производство!";
-    QTest::newRow("2^31") << " 2147483648" << " 2147483648" << 1 << " 2147483648"
-                          << 2147483648.0 << "W:Вы получили  2147483648 за производство!";
-    QTest::newRow("near 1e300") << " 1E+300" << " 1E+300" << 4 << " 4E+300" << 4e300
+    QTest::newRow("2^31 - 0.5") << " 2147483647.5"
+                                << " 2147483647.5" << 1 << " 2147483648" << 2147483648.0
+                                << "W:Вы получили  2147483648 за производство!";
+    QTest::newRow("2^31") << " 2147483648"
+                          << " 2147483648" << 1 << " 2147483648" << 2147483648.0
+                          << "W:Вы получили  2147483648 за производство!";
+    QTest::newRow("near 1e300") << " 1E+300"
+                                << " 1E+300" << 4 << " 4E+300" << 4e300
                                 << "W:Вы получили  4E+300 за производство!";
 }
 
@@ -392,13 +491,27 @@ void TestGameWindow::amountCap_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("atOnce"); // pasted whole rather than typed key by key
-    QTest::newRow("6, 0, 0 against 500") << " 500" << "600" << " 500" << false;
-    QTest::newRow("within the money") << " 500" << "499" << "499" << false;
-    QTest::newRow("design money") << "0" << "5" << "0" << false;
-    QTest::newRow("letters stay") << " 5" << "abc" << "abc" << false;
-    QTest::newRow("negative stays") << " 5" << "-50" << "-50" << false;
-    QTest::newRow("beyond a double") << " 7" << "1e999" << " 7" << true;
-    QTest::newRow("caption longer than nine") << " 123456789" << "999999999" << " 123456789" << false;
+    QTest::newRow("6, 0, 0 against 500") << " 500"
+                                         << "600"
+                                         << " 500" << false;
+    QTest::newRow("within the money") << " 500"
+                                      << "499"
+                                      << "499" << false;
+    QTest::newRow("design money") << "0"
+                                  << "5"
+                                  << "0" << false;
+    QTest::newRow("letters stay") << " 5"
+                                  << "abc"
+                                  << "abc" << false;
+    QTest::newRow("negative stays") << " 5"
+                                    << "-50"
+                                    << "-50" << false;
+    QTest::newRow("beyond a double") << " 7"
+                                     << "1e999"
+                                     << " 7" << true;
+    QTest::newRow("caption longer than nine") << " 123456789"
+                                              << "999999999"
+                                              << " 123456789" << false;
 }
 
 void TestGameWindow::amountCap()
@@ -588,11 +701,21 @@ void TestGameWindow::bankruptcy_data()
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("debt");
     QTest::addColumn<bool>("lost");
-    QTest::newRow("exactly 60000, no money") << " 0" << " 0" << " 60000" << true;
-    QTest::newRow("negative money") << " 0" << "-5" << " 60000" << true;
-    QTest::newRow("debt below 60000") << " 0" << " 0" << " 40000" << false;
-    QTest::newRow("shares held") << " 1" << " 0" << " 60000" << false;
-    QTest::newRow("some money") << " 0" << " 1" << " 60000" << false;
+    QTest::newRow("exactly 60000, no money") << " 0"
+                                             << " 0"
+                                             << " 60000" << true;
+    QTest::newRow("negative money") << " 0"
+                                    << "-5"
+                                    << " 60000" << true;
+    QTest::newRow("debt below 60000") << " 0"
+                                      << " 0"
+                                      << " 40000" << false;
+    QTest::newRow("shares held") << " 1"
+                                 << " 0"
+                                 << " 60000" << false;
+    QTest::newRow("some money") << " 0"
+                                << " 1"
+                                << " 60000" << false;
 }
 
 void TestGameWindow::bankruptcy()
@@ -676,7 +799,8 @@ void TestGameWindow::clockTickWhileItsBoxIsOpenOpensNoSecondBox()
 
     QCOMPARE(ticksWhileOpen, 1);
     QCOMPARE(game.boxes.shown, (QList<Shown>{{BoxIcon::Error, kLost}}));
-    QCOMPARE(game.text("time"), QStringLiteral(" 164")); // one countdown, by the tick that showed the box
+    QCOMPARE(game.text("time"),
+             QStringLiteral(" 164")); // one countdown, by the tick that showed the box
     QCOMPARE(game.text("Label8"), QStringLiteral(" 250000"));
     QVERIFY(!game.clockRunning());
 }
@@ -693,7 +817,8 @@ void TestGameWindow::recordCheck_data()
     QTest::newRow("no file, no money") << QByteArray() << " 0" << false;
     QTest::newRow("one line counts as 0") << QByteArray("Only a name") << " 1" << true;
     QTest::newRow("money line of letters") << QByteArray("A\r\nlots\r\n") << " 1" << true;
-    QTest::newRow("shipped file") << QByteArray("\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0\r\n0\r\n") << " 1" << true;
+    QTest::newRow("shipped file") << QByteArray("\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0\r\n0\r\n")
+                                  << " 1" << true;
 }
 
 void TestGameWindow::recordCheck()
@@ -758,7 +883,8 @@ void TestGameWindow::failedRecordWriteSaysSoAndOpensNoWindow()
 
     QCOMPARE(boxes.asked.size(), 1);
     QCOMPARE(boxes.shown,
-             (QList<Shown>{{BoxIcon::Error, QStringLiteral("Рекорд не сохранён: папка игры недоступна")}}));
+             (QList<Shown>{
+                 {BoxIcon::Error, QStringLiteral("Рекорд не сохранён: папка игры недоступна")}}));
     QCOMPARE(shown, 0);
 }
 
@@ -805,8 +931,9 @@ void TestGameWindow::oneGameEndToEnd()
     QCOMPARE(game.state.koef, qint16(3));
     QTest::mouseClick(game.action("proz"), Qt::LeftButton);
     QCOMPARE(game.text("denga"), QStringLiteral(" 60000"));
-    QCOMPARE(game.boxes.shown,
-             (QList<Shown>{{BoxIcon::Warning, QStringLiteral("Вы получили  60000 за производство!")}}));
+    QCOMPARE(
+        game.boxes.shown,
+        (QList<Shown>{{BoxIcon::Warning, QStringLiteral("Вы получили  60000 за производство!")}}));
     game.window.onTimerCreditTimer();
     QCOMPARE(game.text("denga"), QStringLiteral(" 40000"));
     QCOMPARE(game.text("dolg"), QStringLiteral("0"));

@@ -1,12 +1,13 @@
 #include "assets/artwork.h"
 #include "fakes.h"
 #include "fit.h"
+#include "game/gamewindow.h"
+#include "program.h"
 #include "records/recordfile.h"
 #include "shell/fonts.h"
-#include "shell/windows.h"
-#include "game/gamewindow.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,22 +28,15 @@ private slots:
     void picturesAndIconsAreDrawnAtTheirSize();
 
 private:
-    ScriptedRandom m_random;
-    FakeBoxes m_boxes;
-    QTemporaryDir m_folder;
-    std::unique_ptr<RecordFile> m_records;
-    std::unique_ptr<Windows> m_windows;
+    std::unique_ptr<Program> m_program;
 };
 
 void TestHighDpi::initTestCase()
 {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     installFontSubstitutes();
-    m_records = std::make_unique<RecordFile>(m_folder.path());
-    m_windows = std::make_unique<Windows>(m_random, m_boxes, *m_records);
-    m_windows->showMenu();
-    for (const char* button : {"Command1", "Command2", "Command3"})
-        QTest::mouseClick(m_windows->menu()->findChild<QPushButton*>(button), Qt::LeftButton);
+    m_program = std::make_unique<Program>();
+    m_program->openAll();
 }
 
 void TestHighDpi::windowsDoubleInDevicePixels_data()
@@ -79,14 +73,16 @@ void TestHighDpi::textsStillFit()
 
 void TestHighDpi::picturesAndIconsAreDrawnAtTheirSize()
 {
-    for (QWidget* top : {static_cast<QWidget*>(m_windows->game()), static_cast<QWidget*>(m_windows->help())}) {
+    for (QWidget* top : {static_cast<QWidget*>(m_program->windows.game()),
+                         static_cast<QWidget*>(m_program->windows.help())}) {
         auto* picture = top->findChild<QLabel*>("Image1");
         QVERIFY(picture);
         QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
         QImage image = picture->pixmap().toImage();
         image.setDevicePixelRatio(1);
         QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
-                 dollarPicture(2).scaled(picture->size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 dollarPicture(2)
+                     .scaled(picture->size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_ARGB32));
 
         QImage icon = top->windowIcon().pixmap(QSize(32, 32), 2.0).toImage();

@@ -126,7 +126,8 @@ void TestNumberField::userLocaleChangesNothing()
     // A Russian desktop writes "1,5" and groups digits: the fields must not.
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    const bool russian = std::setlocale(LC_ALL, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const bool russian =
+        std::setlocale(LC_ALL, "ru_RU.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     QLocale::setDefault(QLocale(QLocale::Russian));
 
     QCOMPARE(leadingNumber(u" 2.5"), 2.5);

@@ -79,9 +79,12 @@ void TestRecordFile::readsLines_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("as written") << cp1251("Иван\r\n 5000\r\n") << QStringList{"Иван", " 5000"};
-    QTest::newRow("second line without line end") << QByteArray("Ann\r\n 12") << QStringList{"Ann", " 12"};
-    QTest::newRow("three lines") << QByteArray("a\r\n 1\r\nextra\r\n") << QStringList{"a", " 1", "extra"};
-    QTest::newRow("trailing extra line end") << QByteArray("a\r\n 1\r\n\r\n") << QStringList{"a", " 1", ""};
+    QTest::newRow("second line without line end")
+        << QByteArray("Ann\r\n 12") << QStringList{"Ann", " 12"};
+    QTest::newRow("three lines") << QByteArray("a\r\n 1\r\nextra\r\n")
+                                 << QStringList{"a", " 1", "extra"};
+    QTest::newRow("trailing extra line end")
+        << QByteArray("a\r\n 1\r\n\r\n") << QStringList{"a", " 1", ""};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
     QTest::newRow("empty first line") << QByteArray("\r\n 7\r\n") << QStringList{"", " 7"};
@@ -90,7 +93,8 @@ void TestRecordFile::readsLines_data()
     QTest::newRow("CR before CR LF") << QByteArray("a\r\r\n 1") << QStringList{"a", "", " 1"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\r 1") << QStringList{"a", "", " 1"};
     QTest::newRow("ё and Ё") << cp1251("Пётр Ёлкин\r\n 1\r\n") << QStringList{"Пётр Ёлкин", " 1"};
-    QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n 1", 7) << QStringList{QString::fromLatin1("a\0b", 3), " 1"};
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n 1", 7)
+                               << QStringList{QString::fromLatin1("a\0b", 3), " 1"};
 }
 
 void TestRecordFile::readsLines()
@@ -108,8 +112,9 @@ void TestRecordFile::writeThenReadGivesBothTexts_data()
     QTest::newRow("Cyrillic with ё") << QStringLiteral("Семён") << QStringLiteral(" 123456");
     QTest::newRow("empty name") << QString() << QStringLiteral(" 20000");
     QTest::newRow("blanks kept") << QStringLiteral("  Ann  ") << QStringLiteral(" 1E+15");
-    QTest::newRow("every code page letter") << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№«»€")
-                                            << QStringLiteral("-5");
+    QTest::newRow("every code page letter")
+        << QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя№«»€")
+        << QStringLiteral("-5");
 }
 
 void TestRecordFile::writeThenReadGivesBothTexts()
@@ -134,7 +139,8 @@ void TestRecordFile::writesCodePage1251WithCrLf()
 void TestRecordFile::writingReplacesALongerFile()
 {
     put(m_path, QByteArray("A very long old holder name\r\n 99999999\r\nthird\r\nfourth\r\n"));
-    QVERIFY(RecordFile(m_dir->path()).writeRecord(QStringLiteral("Bo"), QStringLiteral(" 1")).saved);
+    QVERIFY(
+        RecordFile(m_dir->path()).writeRecord(QStringLiteral("Bo"), QStringLiteral(" 1")).saved);
     QCOMPARE(contents(m_path), QByteArray("Bo\r\n 1\r\n"));
 }
 
@@ -142,10 +148,12 @@ void TestRecordFile::lineBreaksAndForeignCharactersCannotForgeLines_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("stored");
-    QTest::newRow("CR LF") << QStringLiteral("Ann\r\n 999999") << QByteArray("Ann  999999\r\n 5\r\n");
+    QTest::newRow("CR LF") << QStringLiteral("Ann\r\n 999999")
+                           << QByteArray("Ann  999999\r\n 5\r\n");
     QTest::newRow("lone LF and CR") << QStringLiteral("a\nb\rc") << QByteArray("a b c\r\n 5\r\n");
     QTest::newRow("CJK") << QStringLiteral("日本") << QByteArray("??\r\n 5\r\n");
-    QTest::newRow("outside the BMP") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QByteArray("x?y\r\n 5\r\n");
+    QTest::newRow("outside the BMP")
+        << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QByteArray("x?y\r\n 5\r\n");
     QTest::newRow("Latin accent") << QStringLiteral("é") << QByteArray("?\r\n 5\r\n");
     QTest::newRow("question mark kept") << QStringLiteral("?") << QByteArray("?\r\n 5\r\n");
 }
@@ -163,7 +171,8 @@ void TestRecordFile::lineBreaksAndForeignCharactersCannotForgeLines()
 void TestRecordFile::missingFileHasNoLines()
 {
     QVERIFY(RecordFile(m_dir->path()).readRecordLines().isEmpty());
-    QVERIFY(RecordFile(m_dir->filePath(QStringLiteral("no-such-folder"))).readRecordLines().isEmpty());
+    QVERIFY(
+        RecordFile(m_dir->filePath(QStringLiteral("no-such-folder"))).readRecordLines().isEmpty());
 }
 
 void TestRecordFile::hostileFilesAreReadWithinTheBound()
@@ -192,7 +201,8 @@ void TestRecordFile::writeIntoAMissingFolderFailsAndSaysWhy()
     // Root writes into read-only folders, so use a "folder" that is a regular file.
     const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
     put(blocker, "not a folder");
-    const auto result = RecordFile(blocker).writeRecord(QStringLiteral("Ann"), QStringLiteral(" 5"));
+    const auto result =
+        RecordFile(blocker).writeRecord(QStringLiteral("Ann"), QStringLiteral(" 5"));
     QVERIFY(!result.saved);
     QCOMPARE(result.reason, QStringLiteral("папка игры недоступна"));
     QCOMPARE(contents(blocker), QByteArray("not a folder"));
@@ -210,8 +220,8 @@ void TestRecordFile::fullDiskLeavesTheOldRecord()
     rlimit tight = saved;
     tight.rlim_cur = 8;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
-    const auto result =
-        RecordFile(m_dir->path()).writeRecord(QStringLiteral("Newcomer"), QStringLiteral(" 123456"));
+    const auto result = RecordFile(m_dir->path())
+                            .writeRecord(QStringLiteral("Newcomer"), QStringLiteral(" 123456"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 

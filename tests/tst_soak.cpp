@@ -24,11 +24,19 @@ namespace {
 using Engine = std::mt19937_64;
 
 const QStringList kTexts{
-    "1e999", "-5", "abc", "0.5", "&H10", "1234567890", "20000", "1", "0", "", " 7", "1.5", "9e9",
-    "-1e999", "nan", "inf", "1,5", "99999999", "0.0001", "4e300", "\t3\n", "ёжик", "日本", "1e-999",
+    "1e999", "-5",       "abc",    "0.5",   "&H10",  "1234567890", "20000", "1",
+    "0",     "",         " 7",     "1.5",   "9e9",   "-1e999",     "nan",   "inf",
+    "1,5",   "99999999", "0.0001", "4e300", "\t3\n", "ёжик",       "日本",  "1e-999",
 };
-const QStringList kNames{"Игрок", "", "a\r\nb", "line\nbreak", "cr\ronly", "日本語", "x\xF0\x9F\x98\x80",
-                         "Ёлка", QString(300, u'ж')};
+const QStringList kNames{"Игрок",
+                         "",
+                         "a\r\nb",
+                         "line\nbreak",
+                         "cr\ronly",
+                         "日本語",
+                         "x\xF0\x9F\x98\x80",
+                         "Ёлка",
+                         QString(300, u'ж')};
 
 class SoakRandom final : public RandomSource
 {
@@ -82,7 +90,10 @@ public:
 private:
     struct Guard
     {
-        explicit Guard(SoakBoxes& b) : boxes(b) { boxes.deepest = std::max(boxes.deepest, ++boxes.open); }
+        explicit Guard(SoakBoxes& b) : boxes(b)
+        {
+            boxes.deepest = std::max(boxes.deepest, ++boxes.open);
+        }
         ~Guard() { --boxes.open; }
         SoakBoxes& boxes;
     };
@@ -114,7 +125,8 @@ void TestSoak::randomPlayKeepsEveryRule()
     std::unique_ptr<GameWindow> window;
     int games = 0;
     auto newGame = [&] {
-        window = std::make_unique<GameWindow>(state, random, boxes, records, [&] { ++recordWindowShown; });
+        window = std::make_unique<GameWindow>(state, random, boxes, records,
+                                              [&] { ++recordWindowShown; });
         ++games;
     };
     newGame();
@@ -173,7 +185,8 @@ void TestSoak::randomPlayKeepsEveryRule()
                 for (QChar c : text.left(4))
                     if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
                         QTest::keyClick(amountBox, char(c.unicode()));
-                QVERIFY(amountBox->text().size() <= std::max<qsizetype>(AmountEdit::kTypedLength, lengthBefore) ||
+                QVERIFY(amountBox->text().size() <=
+                            std::max<qsizetype>(AmountEdit::kTypedLength, lengthBefore) ||
                         amountBox->text() == field("denga")->text());
             }
         } else if (kind < 90) {
@@ -232,13 +245,18 @@ void TestSoak::randomPlayKeepsEveryRule()
         if (single && !std::isnan(moneyAfter)) {
             const double change = moneyAfter - money;
             const double gain = std::nearbyint(amount * koef);
-            const QList<double> allowed{0, -buyPrice, sellPrice, 20000, -amount, -amount + gain, -debt};
+            const QList<double> allowed{0,       -buyPrice,      sellPrice, 20000,
+                                        -amount, -amount + gain, -debt};
             bool fits = false;
             for (double a : allowed) {
                 const double scale = std::max({std::fabs(money), std::fabs(a), 1.0});
-                fits = fits || std::fabs(change - a) <= 1e-13 * scale || (std::isinf(moneyAfter) && std::isinf(money + a));
+                fits = fits || std::fabs(change - a) <= 1e-13 * scale ||
+                       (std::isinf(moneyAfter) && std::isinf(money + a));
             }
-            QVERIFY2(fits, qPrintable(QStringLiteral("event %1: money %2 -> %3").arg(event).arg(money).arg(moneyAfter)));
+            QVERIFY2(fits, qPrintable(QStringLiteral("event %1: money %2 -> %3")
+                                          .arg(event)
+                                          .arg(money)
+                                          .arg(moneyAfter)));
         }
         if (boxes.shown != boxesBefore && QFile::exists(records.path())) {
             const QStringList lines = records.readRecordLines();
@@ -246,8 +264,8 @@ void TestSoak::randomPlayKeepsEveryRule()
             ++writesSeen;
         }
     }
-    qInfo("%d events, %d games, %d boxes, %d record windows, %d record reads", events, games, boxes.shown,
-          recordWindowShown, writesSeen);
+    qInfo("%d events, %d games, %d boxes, %d record windows, %d record reads", events, games,
+          boxes.shown, recordWindowShown, writesSeen);
     QVERIFY(recordWindowShown > 0);
 }
 

@@ -2,6 +2,7 @@
 #include "fit.h"
 #include "game/amountedit.h"
 #include "game/gamewindow.h"
+#include "program.h"
 #include "records/recordfile.h"
 #include "records/recordwindow.h"
 #include "shell/fonts.h"
@@ -19,45 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-struct Program
-{
-    ScriptedRandom random;
-    FakeBoxes boxes;
-    QTemporaryDir folder;
-    RecordFile records{folder.path()};
-    Windows windows{random, boxes, records};
-
-    Program() { windows.showMenu(); }
-
-    QPushButton* button(const char* name) const
-    {
-        return windows.menu()->findChild<QPushButton*>(QLatin1String(name));
-    }
-    void press(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
-    void putRecord(const QByteArray& bytes) const
-    {
-        QFile file(records.path());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    QWidget* window(const QString& name) const
-    {
-        for (QWidget* w : {static_cast<QWidget*>(windows.menu()), static_cast<QWidget*>(windows.game()),
-                           static_cast<QWidget*>(windows.help()), static_cast<QWidget*>(windows.records())}) {
-            if (w && w->objectName() == name)
-                return w;
-        }
-        return nullptr;
-    }
-    // Opens every window, as the player would from the menu.
-    void openAll() const
-    {
-        press("Command1");
-        press("Command2");
-        press("Command3");
-    }
-};
 
 QString text(const QWidget* control)
 {
@@ -84,7 +46,8 @@ QStringList visibleTopLevels()
 const QString kRules = QStringLiteral(
     "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. Для начала "
     "возьмите деньги в кредит и определённую сумму вложите в производство. Еслы вам повезёт, вы "
-    "получите сумму в несколько раз больше. На эти деньги купите пакет акций, по возможности, самый "
+    "получите сумму в несколько раз больше. На эти деньги купите пакет акций, по возможности, "
+    "самый "
     "дешёвый, а потом продайте, по возможности, подороже. И так повторяйте до тех пор, пока не "
     "продадите 10 акций.");
 
@@ -130,10 +93,14 @@ void TestWindows::windowsHaveTheirDesign_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("yellow");
     QTest::addColumn<bool>("hasIcon");
-    QTest::newRow("game") << "Form1" << "Torgovant" << QSize(657, 305) << true << true;
-    QTest::newRow("menu") << "Form2" << "Torgovant" << QSize(322, 265) << true << false;
-    QTest::newRow("record") << "Form3" << "Рекордсмен" << QSize(658, 50) << true << false;
-    QTest::newRow("help") << "Form4" << "Помощь" << QSize(642, 156) << false << true;
+    QTest::newRow("game") << "Form1"
+                          << "Torgovant" << QSize(657, 305) << true << true;
+    QTest::newRow("menu") << "Form2"
+                          << "Torgovant" << QSize(322, 265) << true << false;
+    QTest::newRow("record") << "Form3"
+                            << "Рекордсмен" << QSize(658, 50) << true << false;
+    QTest::newRow("help") << "Form4"
+                          << "Помощь" << QSize(642, 156) << false << true;
 }
 
 void TestWindows::windowsHaveTheirDesign()
@@ -155,12 +122,14 @@ void TestWindows::windowsHaveTheirDesign()
     QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(!w->windowIcon().isNull() && w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey(),
+    QCOMPARE(!w->windowIcon().isNull() &&
+                 w->windowIcon().cacheKey() != QApplication::windowIcon().cacheKey(),
              hasIcon);
     if (yellow)
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x00));
     else
-        QCOMPARE(w->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(w->palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::Window));
     QVERIFY(!w->isModal());
     if (window == "Form3")
         QCOMPARE(w->geometry().topLeft(), QPoint(162, 72));
@@ -181,15 +150,18 @@ void TestWindows::controlsHaveTheirDesign_data()
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
     auto row = [](const char* window, const char* control, QRect geometry, const QString& text,
                   const char* colour, const char* family, int pixels, bool bold, int align) {
-        QTest::addRow("%s.%s", window, control) << window << control << geometry << text << colour
-                                                << family << pixels << bold << align;
+        QTest::addRow("%s.%s", window, control)
+            << window << control << geometry << text << colour << family << pixels << bold << align;
     };
     // Game window: twips / 15, points x 4 / 3.
-    row("Form1", "gkredit", {32, 32, 337, 33}, "Взять кредит", "#000040", "MS Sans Serif", 18, true, left);
-    row("Form1", "gac", {32, 80, 337, 33}, "Купить пакет акций", "#000040", "MS Sans Serif", 18, true, left);
-    row("Form1", "hac", {32, 128, 337, 33}, "Продать пакет акций", "#000040", "MS Sans Serif", 18, true, left);
-    row("Form1", "proz", {32, 176, 337, 33}, "Вложить деньги в производство", "#000040", "MS Sans Serif", 18,
+    row("Form1", "gkredit", {32, 32, 337, 33}, "Взять кредит", "#000040", "MS Sans Serif", 18, true,
+        left);
+    row("Form1", "gac", {32, 80, 337, 33}, "Купить пакет акций", "#000040", "MS Sans Serif", 18,
         true, left);
+    row("Form1", "hac", {32, 128, 337, 33}, "Продать пакет акций", "#000040", "MS Sans Serif", 18,
+        true, left);
+    row("Form1", "proz", {32, 176, 337, 33}, "Вложить деньги в производство", "#000040",
+        "MS Sans Serif", 18, true, left);
     row("Form1", "Label9", {384, 40, 65, 17}, "20000", "", "MS Sans Serif", 11, true, centre);
     row("Form1", "Label8", {384, 88, 65, 17}, "1000000", "", "MS Sans Serif", 11, true, centre);
     row("Form1", "Label10", {384, 136, 65, 17}, "0", "", "MS Sans Serif", 11, true, centre);
@@ -215,8 +187,8 @@ void TestWindows::controlsHaveTheirDesign_data()
     // Help.
     row("Form4", "Image1", {8, 0, 103, 160}, "", "", "", 0, false, 0);
     row("Form4", "Label1", {112, 0, 529, 113}, kRules, "", "MS Sans Serif", 13, true, left);
-    row("Form4", "Label2", {112, 128, 529, 17}, "Разработка: команда Torgovant", "", "MS Sans Serif", 13,
-        true, left);
+    row("Form4", "Label2", {112, 128, 529, 17}, "Разработка: команда Torgovant", "",
+        "MS Sans Serif", 13, true, left);
 }
 
 void TestWindows::controlsHaveTheirDesign()
@@ -283,7 +255,8 @@ void TestWindows::gameControlsDoNotOverlap()
 {
     Program program;
     program.press("Command1");
-    const QList<QWidget*> controls = program.windows.game()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> controls =
+        program.windows.game()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 18);
     for (QWidget* a : controls) {
         for (QWidget* b : controls) {
@@ -457,12 +430,18 @@ void TestWindows::recordWindowShowsTheFile_data()
     QTest::addColumn<QByteArray>("file"); // "-": none
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("money");
-    QTest::newRow("as written") << QByteArray("\xC8\xE2\xE0\xED\r\n 5000\r\n") << "Иван" << " 5000";
-    QTest::newRow("empty name") << QByteArray("\r\n 20\r\n") << "" << " 20";
-    QTest::newRow("third line ignored") << QByteArray("A\r\n 1\r\nB\r\n") << "A" << " 1";
-    QTest::newRow("no file") << QByteArray("-") << "Нет лидера" << "0";
-    QTest::newRow("one line") << QByteArray("Solo") << "Solo" << "0";
-    QTest::newRow("markup shown as typed") << QByteArray("<b>x</b>\r\n 1") << "<b>x</b>" << " 1";
+    QTest::newRow("as written") << QByteArray("\xC8\xE2\xE0\xED\r\n 5000\r\n") << "Иван"
+                                << " 5000";
+    QTest::newRow("empty name") << QByteArray("\r\n 20\r\n") << ""
+                                << " 20";
+    QTest::newRow("third line ignored") << QByteArray("A\r\n 1\r\nB\r\n") << "A"
+                                        << " 1";
+    QTest::newRow("no file") << QByteArray("-") << "Нет лидера"
+                             << "0";
+    QTest::newRow("one line") << QByteArray("Solo") << "Solo"
+                              << "0";
+    QTest::newRow("markup shown as typed") << QByteArray("<b>x</b>\r\n 1") << "<b>x</b>"
+                                           << " 1";
 }
 
 void TestWindows::recordWindowShowsTheFile()
@@ -494,7 +473,8 @@ void TestWindows::recordWindowReadsOncePerOpening()
     window->close();
     QTRY_VERIFY(!window);
     program.press("Command3");
-    QCOMPARE(program.windows.records()->findChild<QLabel*>("nik")->text(), QStringLiteral("Second"));
+    QCOMPARE(program.windows.records()->findChild<QLabel*>("nik")->text(),
+             QStringLiteral("Second"));
     QCOMPARE(program.windows.records()->findChild<QLabel*>("Label1")->text(), QStringLiteral(" 2"));
 }
 

@@ -49,8 +49,7 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-template <typename Predicate>
-bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
+template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -64,17 +63,21 @@ bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
 
 // Boxes of the controls in client coordinates (twips / 15).
 namespace game {
-const QRect gkredit(32, 32, 337, 33), gac(32, 80, 337, 33), hac(32, 128, 337, 33), proz(32, 176, 337, 33);
+const QRect gkredit(32, 32, 337, 33), gac(32, 80, 337, 33), hac(32, 128, 337, 33),
+    proz(32, 176, 337, 33);
 const QRect Label9(384, 40, 65, 17), Label8(384, 88, 65, 17), Label10(384, 136, 65, 17);
 const QRect Text1(384, 184, 73, 19);
-const QRect Label1(32, 224, 49, 17), denga(88, 224, 81, 17), Label2(224, 224, 49, 17), dolg(280, 224, 81, 17);
-const QRect Label5(32, 256, 49, 17), ac(88, 256, 81, 17), Label6(224, 256, 49, 17), prac(280, 256, 81, 17);
+const QRect Label1(32, 224, 49, 17), denga(88, 224, 81, 17), Label2(224, 224, 49, 17),
+    dolg(280, 224, 81, 17);
+const QRect Label5(32, 256, 49, 17), ac(88, 256, 81, 17), Label6(224, 256, 49, 17),
+    prac(280, 256, 81, 17);
 const QRect time(384, 256, 81, 17);
 const QRect Image1(480, 32, 205, 293);
-const QList<QRect> all{gkredit, gac, hac, proz, Label9, Label8, Label10, Text1, Label1, denga,
-                       Label2, dolg, Label5, ac, Label6, prac, time, Image1};
+const QList<QRect> all{gkredit, gac,    hac,  proz,   Label9, Label8, Label10, Text1, Label1,
+                       denga,   Label2, dolg, Label5, ac,     Label6, prac,    time,  Image1};
 } // namespace game
-const QList<QRect> kMenuButtons{{8, 8, 305, 57}, {8, 72, 305, 57}, {8, 136, 305, 57}, {8, 200, 305, 57}};
+const QList<QRect> kMenuButtons{
+    {8, 8, 305, 57}, {8, 72, 305, 57}, {8, 136, 305, 57}, {8, 200, 305, 57}};
 const QRect kNik(8, 8, 369, 33), kRecordMoney(392, 8, 257, 33);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
@@ -120,7 +123,10 @@ QString strayPixels(const QImage& image, const QColor& background, const QList<Q
             for (const QRect& box : boxes)
                 inside = inside || box.contains(x, y);
             if (!inside)
-                return QStringLiteral("stray %1 at %2,%3").arg(image.pixelColor(x, y).name()).arg(x).arg(y);
+                return QStringLiteral("stray %1 at %2,%3")
+                    .arg(image.pixelColor(x, y).name())
+                    .arg(x)
+                    .arg(y);
         }
     }
     return {};
@@ -172,14 +178,16 @@ public:
     bool start()
     {
         dieWithParent(m_server);
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         if (!m_server.waitForStarted())
             return false;
         // Xvfb picks a free display itself and says which once it accepts clients.
-        if (!waitFor([&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }))
+        if (!waitFor(
+                [&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }))
             return false;
         const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
         if (display.isEmpty())
@@ -191,7 +199,8 @@ public:
         if (!m_windowManager.waitForStarted())
             return false;
         return waitFor([] {
-            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            return run(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QLatin1String("window id"));
         });
     }
@@ -217,8 +226,9 @@ public:
     static void clickAt(QPoint screen, const QString& button = QStringLiteral("1"))
     {
         // No --sync: it waits for a motion that never comes when the pointer is there already.
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screen.x()),
-                                        QString::number(screen.y()), QStringLiteral("click"), button});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+             QStringLiteral("click"), button});
     }
 
     static void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
@@ -247,7 +257,8 @@ public:
                 return false;
         } else {
             m_executable = launcher;
-            const QFileInfo real(QFileInfo(launcher).dir().filePath(QStringLiteral("../lib/torgovant/torgovant")));
+            const QFileInfo real(
+                QFileInfo(launcher).dir().filePath(QStringLiteral("../lib/torgovant/torgovant")));
             m_recordPath = real.dir().filePath(QStringLiteral("ntgv.tgv"));
         }
         if (record && !writeFile(recordPath(), *record))
@@ -281,9 +292,10 @@ public:
     QList<Window> windows() const
     {
         QList<Window> found;
-        const QString ids = run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                 QString::number(m_process.processId()), QStringLiteral(".")});
+        const QString ids =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(m_process.processId()), QStringLiteral(".")});
         for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             found.append(describe(id.trimmed()));
         return found;
@@ -339,18 +351,22 @@ private:
             const QRegularExpression re(QLatin1String(label) + QStringLiteral(":\\s+(-?\\d+)"));
             return re.match(info).captured(1).toInt();
         };
-        w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                         number("Height"));
+        w.client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
+                         number("Width"), number("Height"));
         const QString hints =
-            run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
-                                          QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
+            run(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS"),
+                 QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_FRAME_EXTENTS")});
         auto size = [&](const char* label) {
-            const auto m = QRegularExpression(QLatin1String(label) + QStringLiteral(": (\\d+) by (\\d+)")).match(hints);
+            const auto m =
+                QRegularExpression(QLatin1String(label) + QStringLiteral(": (\\d+) by (\\d+)"))
+                    .match(hints);
             return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
         };
         w.minimum = size("program specified minimum size");
         w.maximum = size("program specified maximum size");
-        const auto states = QRegularExpression(QStringLiteral("_NET_WM_STATE\\(ATOM\\) = (.*)")).match(hints);
+        const auto states =
+            QRegularExpression(QStringLiteral("_NET_WM_STATE\\(ATOM\\) = (.*)")).match(hints);
         w.states = states.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
         w.managed = hints.contains(QLatin1String("_NET_FRAME_EXTENTS(CARDINAL)"));
         return w;
@@ -388,7 +404,10 @@ private slots:
     void installedLauncherFindsItsRecord();
 
 private:
-    QImage client(const QImage& screen, const Window& window) const { return screen.copy(window.client); }
+    QImage client(const QImage& screen, const Window& window) const
+    {
+        return screen.copy(window.client);
+    }
     void keep(const QImage& image, const QString& name) const
     {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
@@ -396,7 +415,8 @@ private:
     }
     QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
     // Opens the menu, then the named windows by their buttons, in order.
-    std::optional<Window> startWithMenu(const std::optional<QByteArray>& record, const QString& launcher = {});
+    std::optional<Window> startWithMenu(const std::optional<QByteArray>& record,
+                                        const QString& launcher = {});
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -428,7 +448,9 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
         return std::nullopt;
     const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
     // The menu is drawn once its first button shows its face.
-    if (!menu || !waitFor([&] { return Desktop::screenshot().pixelColor(at(*menu, {20, 36})) == kOrange; }))
+    if (!menu || !waitFor([&] {
+            return Desktop::screenshot().pixelColor(at(*menu, {20, 36})) == kOrange;
+        }))
         return std::nullopt;
     return menu;
 }
@@ -463,11 +485,14 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
         QVERIFY2(opened, qPrintable(e.name));
         QCOMPARE(opened->minimum, e.size);
         QCOMPARE(opened->maximum, e.size);
-        QCOMPARE(opened->states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")), !e.inTaskBar);
+        QCOMPARE(opened->states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
+                 !e.inTaskBar);
         if (e.name == QStringLiteral("Рекордсмен"))
             QCOMPARE(opened->client.topLeft(), QPoint(162, 72));
         QTest::qWait(200);
-        keep(client(Desktop::screenshot(), *opened), e.name == "Torgovant" ? "game" : e.name == "Помощь" ? "help" : "record");
+        keep(client(Desktop::screenshot(), *opened), e.name == "Torgovant" ? "game"
+                                                     : e.name == "Помощь"  ? "help"
+                                                                           : "record");
 
         // A second press opens no second window.
         Desktop::clickAt(at(menu, kMenuButtons[e.button].center()));
@@ -493,7 +518,8 @@ void TestEndToEnd::windowsLookAsDesigned()
     const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
     QVERIFY(game);
     const Window gameWindow = *game;
-    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), gameWindow), game::time) > 0; }));
+    QVERIFY(waitFor(
+        [&] { return countRedInk(client(Desktop::screenshot(), gameWindow), game::time) > 0; }));
     const QImage shot = client(Desktop::screenshot(), gameWindow);
     keep(shot, QStringLiteral("game-looks"));
 
@@ -515,7 +541,8 @@ void TestEndToEnd::windowsLookAsDesigned()
         QVERIFY(countRedInk(shot, field) > 3);
     // The widest action label stays on one line and is not cut at its edge.
     const int end = rightmostColumn(shot, game::proz, kRest, 40);
-    QVERIFY2(end > game::proz.left() + 250 && end < game::proz.right() - 2, qPrintable(QString::number(end)));
+    QVERIFY2(end > game::proz.left() + 250 && end < game::proz.right() - 2,
+             qPrintable(QString::number(end)));
     QCOMPARE(countPixels(shot, game::proz.adjusted(0, 23, 0, 0), kRest, 40), 0);
     for (const QRect& action : {game::gkredit, game::gac, game::hac})
         QVERIFY(countPixels(shot, action, kRest, 40) > 20);
@@ -523,7 +550,8 @@ void TestEndToEnd::windowsLookAsDesigned()
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
     const auto record = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3);
     QVERIFY(record);
-    QVERIFY(waitFor([&] { return countPixels(client(Desktop::screenshot(), *record), kNik, kNavy, 40) > 20; }));
+    QVERIFY(waitFor(
+        [&] { return countPixels(client(Desktop::screenshot(), *record), kNik, kNavy, 40) > 20; }));
     const QImage recordShot = client(Desktop::screenshot(), *record);
     QCOMPARE(recordShot.pixelColor(3, 3), kYellow);
     QCOMPARE(strayPixels(recordShot, kYellow, {kNik, kRecordMoney}), QString());
@@ -537,7 +565,8 @@ void TestEndToEnd::playChangesOnlyItsFields()
     Desktop::clickAt(at(menu, kMenuButtons[0].center()));
     const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
     QVERIFY(game);
-    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    QVERIFY(
+        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
     auto shot = [&] { return client(Desktop::screenshot(), *game); };
     // The market and the clock move by themselves; the cursor blinks in Text1.
     const QList<QRect> moving{game::Label8, game::Label10, game::time, game::Text1};
@@ -545,8 +574,12 @@ void TestEndToEnd::playChangesOnlyItsFields()
     const QImage before = shot();
     Desktop::clickAt(at(*game, game::gkredit.topLeft() + QPoint(30, 12)));
     QImage after;
-    QVERIFY(waitFor([&] { after = shot(); return after.copy(game::dolg) != before.copy(game::dolg); }));
-    QCOMPARE(changedOutside(before, after, moving + QList<QRect>{game::denga, game::dolg}), QString());
+    QVERIFY(waitFor([&] {
+        after = shot();
+        return after.copy(game::dolg) != before.copy(game::dolg);
+    }));
+    QCOMPARE(changedOutside(before, after, moving + QList<QRect>{game::denga, game::dolg}),
+             QString());
     keep(after, QStringLiteral("after-credit"));
 
     // The press colour shows while the button is held, and goes on release.
@@ -567,8 +600,11 @@ void TestEndToEnd::playChangesOnlyItsFields()
     QCOMPARE(changedOutside(beforeSale, shot(), moving + trade), QString());
 
     // Typing: the ninth character shows, a tenth does not.
-    auto textEnd = [&] { return rightmostColumn(shot(), game::Text1.adjusted(2, 2, -2, -2), Qt::black, 90); };
-    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("aaaaaaaa")});
+    auto textEnd = [&] {
+        return rightmostColumn(shot(), game::Text1.adjusted(2, 2, -2, -2), Qt::black, 90);
+    };
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                      QStringLiteral("aaaaaaaa")});
     QVERIFY(waitFor([&] { return textEnd() > game::Text1.left() + 30; }));
     QTest::qWait(200);
     const int eight = textEnd();
@@ -578,7 +614,8 @@ void TestEndToEnd::playChangesOnlyItsFields()
     const int nine = textEnd();
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("a")});
     QTest::qWait(400);
-    QVERIFY2(qAbs(textEnd() - nine) <= 1, qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
+    QVERIFY2(qAbs(textEnd() - nine) <= 1,
+             qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
     keep(shot(), QStringLiteral("typed-ten"));
 }
 
@@ -586,7 +623,8 @@ void TestEndToEnd::recordWindowShowsTheFile_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("record");
     QTest::addColumn<bool>("name");
-    QTest::newRow("Cyrillic name") << std::optional<QByteArray>(cp1251Record("\xC0\xED\xED\xE0 \xB8\xE6", " 123456")) << true;
+    QTest::newRow("Cyrillic name")
+        << std::optional<QByteArray>(cp1251Record("\xC0\xED\xED\xE0 \xB8\xE6", " 123456")) << true;
     QTest::newRow("empty name") << std::optional<QByteArray>(cp1251Record("", " 20000")) << false;
     QTest::newRow("no file") << std::optional<QByteArray>() << true;
 }
@@ -601,9 +639,11 @@ void TestEndToEnd::recordWindowShowsTheFile()
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
     const auto window = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2);
     QVERIFY(window);
-    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 10; }));
+    QVERIFY(waitFor(
+        [&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 10; }));
     const QImage shot = client(Desktop::screenshot(), *window);
-    keep(shot, QStringLiteral("record-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    keep(shot, QStringLiteral("record-") +
+                   QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     QCOMPARE(countPixels(shot, kNik, kNavy, 40) > 20, name);
     QCOMPARE(strayPixels(shot, kYellow, {kNik, kRecordMoney}), QString());
     // Centred: the money's text lies around the middle of its box.
@@ -637,8 +677,8 @@ void TestEndToEnd::endingLeavesNothingBehind()
         Desktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     } else {
         const QPoint exit = at(menu, kMenuButtons[3].center());
-        Desktop::xdotool({QStringLiteral("mousemove"), QString::number(exit.x()),
-                          QString::number(exit.y())});
+        Desktop::xdotool(
+            {QStringLiteral("mousemove"), QString::number(exit.x()), QString::number(exit.y())});
         clock.start();
         Desktop::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     }
@@ -649,9 +689,11 @@ void TestEndToEnd::endingLeavesNothingBehind()
     QFile file(m_program->recordPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), record);
-    QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^(Torgovant|Помощь|Рекордсмен)$")}).trimmed().isEmpty());
+    QVERIFY(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                            QStringLiteral("^(Torgovant|Помощь|Рекордсмен)$")})
+                .trimmed()
+                .isEmpty());
 }
-
 
 void TestEndToEnd::installedLauncherFindsItsRecord()
 {
@@ -665,7 +707,8 @@ void TestEndToEnd::installedLauncherFindsItsRecord()
     Desktop::clickAt(at(*started, kMenuButtons[2].center()));
     const auto window = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2);
     QVERIFY(window);
-    QVERIFY(waitFor([&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 5; }));
+    QVERIFY(waitFor(
+        [&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 5; }));
     QCOMPARE(countPixels(client(Desktop::screenshot(), *window), kNik, kNavy, 40), 0);
 }
 

@@ -27,7 +27,8 @@ double referenceReading(const QString& text)
         piece += s[i++];
     bool point = false;
     int digits = 0;
-    while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || (s[i] == '.' && !point))) {
+    while (i < s.size() &&
+           (std::isdigit(static_cast<unsigned char>(s[i])) || (s[i] == '.' && !point))) {
         if (s[i] == '.')
             point = true;
         else
@@ -61,7 +62,8 @@ bool same(double a, double b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString utf8 = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString latin1 = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString latin1 =
+        QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const QString& text : {utf8, latin1}) {
         const double got = leadingNumber(text);
         const double want = referenceReading(text);
