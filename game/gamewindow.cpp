@@ -2,13 +2,12 @@
 
 #include "actionlabel.h"
 #include "amountedit.h"
+#include "assets/artwork.h"
 #include "boxes.h"
 #include "gamestate.h"
 #include "numberfield.h"
 #include "randomsource.h"
 #include "records/recordfile.h"
-
-#include "assets/artwork.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -52,17 +51,24 @@ constexpr double kBankruptDebt = 60000;
 
 // Font sizes are the design's points at 96 dots per inch, in pixels, so that the
 // fixed boxes hold their texts whatever DPI the desktop reports.
-QFont designFont(const char* family, int pixels, bool bold)
+struct FontDesign
 {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-const QFont kActionFont = designFont("MS Sans Serif", 18, true); // 13.5 pt
-const QFont kFigureFont = designFont("MS Sans Serif", 11, true); // 8.25 pt
-const QFont kCaptionFont = designFont("Arial", 11, true);        // 8.25 pt
-const QFont kFieldFont = designFont("Arial Black", 11, false);   // 8.25 pt
+    const char* family;
+    int pixels;
+    bool bold;
+
+    QFont font() const
+    {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(pixels);
+        f.setBold(bold);
+        return f;
+    }
+};
+constexpr FontDesign kActionFont{"MS Sans Serif", 18, true}; // 13.5 pt
+constexpr FontDesign kFigureFont{"MS Sans Serif", 11, true}; // 8.25 pt
+constexpr FontDesign kCaptionFont{"Arial", 11, true};        // 8.25 pt
+constexpr FontDesign kFieldFont{"Arial Black", 11, false};   // 8.25 pt
 
 const QString kWon = QStringLiteral("Вы выиграли!");
 const QString kLost = QStringLiteral("Вы проиграли!");
@@ -119,7 +125,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
         const char* name;
         const char* text;
         QRect twips;
-        const QFont& font;
+        FontDesign font;
         Qt::Alignment alignment;
         const char* description; // empty for a caption
         bool red;
@@ -224,7 +230,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     };
     for (const Design& design : labels) {
         QLabel* label = addLabel(design.name, QString::fromUtf8(design.text), design.twips,
-                                 design.font, design.alignment);
+                                 design.font.font(), design.alignment);
         label->setAccessibleDescription(QString::fromUtf8(design.description));
         if (design.red)
             setTextColour(label, kFieldColour);
@@ -234,7 +240,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1 = new AmountEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
-    Text1->setFont(kFigureFont);
+    Text1->setFont(kFigureFont.font());
     Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
 
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
@@ -273,7 +279,7 @@ ActionLabel* GameWindow::addActionLabel(const char* name, const QString& text, i
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(twipsRect(480, top, 5055, 495));
-    label->setFont(kActionFont);
+    label->setFont(kActionFont.font());
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setAutoFillBackground(true);
