@@ -9,7 +9,8 @@
 namespace {
 
 // Runs the dialog modally. False when the event loop was ended from outside
-// (QCoreApplication::exit while the box is open) instead of by the player.
+// (QCoreApplication::exit while the box is open) or the dialog went with its
+// parent, instead of being closed by the player.
 bool runModal(QDialog& dialog)
 {
     bool answered = false;
@@ -18,6 +19,7 @@ bool runModal(QDialog& dialog)
         answered = true;
         loop.quit();
     });
+    QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     loop.exec(QEventLoop::DialogExec);
@@ -41,19 +43,25 @@ QMessageBox::Icon toQt(BoxIcon icon)
 
 bool QtBoxes::message(QWidget* parent, BoxIcon icon, const QString& text)
 {
-    QMessageBox box(toQt(icon), text, text, QMessageBox::Ok, parent);
-    return runModal(box);
+    // On the heap: a parent that goes while the box is open takes it along.
+    QPointer<QMessageBox> box = new QMessageBox(toQt(icon), text, text, QMessageBox::Ok, parent);
+    const bool answered = runModal(*box);
+    delete box.data();
+    return answered;
 }
 
 std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
                                         const QString& title)
 {
-    QInputDialog box(parent);
-    box.setInputMode(QInputDialog::TextInput);
-    box.setWindowTitle(title);
-    box.setLabelText(prompt);
-    box.setTextValue(QString());
-    if (!runModal(box))
-        return std::nullopt;
-    return box.result() == QDialog::Accepted ? box.textValue() : QString();
+    QPointer<QInputDialog> box = new QInputDialog(parent);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setWindowTitle(title);
+    box->setLabelText(prompt);
+    box->setTextValue(QString());
+    const bool answered = runModal(*box);
+    std::optional<QString> name;
+    if (answered && box)
+        name = box->result() == QDialog::Accepted ? box->textValue() : QString();
+    delete box.data();
+    return name;
 }

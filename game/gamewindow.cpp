@@ -414,8 +414,11 @@ void GameWindow::onText1Change()
 
 bool GameWindow::clockBox(BoxIcon icon, const QString& text)
 {
+    const QPointer<GameWindow> self(this);
     m_clockBoxOpen = true;
     const bool answered = m_boxes.message(this, icon, text);
+    if (!self)
+        return false;
     m_clockBoxOpen = false;
     return answered;
 }

@@ -18,6 +18,7 @@ private slots:
     void nameBoxReturnsTheTypedName();
     void cancelledNameBoxGivesAnEmptyName();
     void programEndingClosesTheBoxUnanswered();
+    void boxGoingWithItsParentIsUnanswered();
 
 private:
     template <typename Check> void whenModal(Check check)
@@ -120,6 +121,20 @@ void TestBoxes::programEndingClosesTheBoxUnanswered()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!name.has_value());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestBoxes::boxGoingWithItsParentIsUnanswered()
+{
+    QtBoxes boxes;
+    auto* parent = new QWidget;
+    parent->show();
+    whenModal([parent](QWidget*) { delete parent; });
+    QVERIFY(!boxes.message(parent, BoxIcon::Information, QStringLiteral("Вы выиграли!")));
+
+    parent = new QWidget;
+    parent->show();
+    whenModal([parent](QWidget*) { delete parent; });
+    QVERIFY(!boxes.askName(parent, QStringLiteral("p"), QStringLiteral("t")).has_value());
 }
 
 QTEST_MAIN(TestBoxes)
