@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -94,6 +95,9 @@ RecordFile::RecordFile(const QString& folder) : m_path(QDir(folder).filePath(kFi
 
 QStringList RecordFile::readRecordLines() const
 {
+    // A regular file only: opening a FIFO put in its place would wait for ever.
+    if (!QFileInfo(m_path).isFile())
+        return {};
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -26,7 +26,7 @@ public:
 
     // The file's lines, line 1 first, line ends removed. CR LF, a lone LF and a
     // lone CR each end a line; the end of the file ends the last one. A missing
-    // or unreadable file gives no lines.
+    // or unreadable file, or anything but a regular file, gives no lines.
     QStringList readRecordLines() const;
 
     // Replaces the file, atomically, with `name` and `moneyText`. A line break in
