@@ -2,6 +2,7 @@
 #include "game/boxes.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
+#include "translations.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutes();
+    installRussianTranslations(app);
 
     DefaultRandomSource random;
     QtBoxes boxes;

@@ -1,4 +1,5 @@
 #include "game/boxes.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -19,6 +20,7 @@ private slots:
     void cancelledNameBoxGivesAnEmptyName();
     void programEndingClosesTheBoxUnanswered();
     void boxGoingWithItsParentIsUnanswered();
+    void buttonsSpeakRussian();
 
 private:
     template <typename Check> void whenModal(Check check)
@@ -135,6 +137,23 @@ void TestBoxes::boxGoingWithItsParentIsUnanswered()
     parent->show();
     whenModal([parent](QWidget*) { delete parent; });
     QVERIFY(!boxes.askName(parent, QStringLiteral("p"), QStringLiteral("t")).has_value());
+}
+
+void TestBoxes::buttonsSpeakRussian()
+{
+    QVERIFY(installRussianTranslations(*qApp));
+    QString ok, cancel;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(box);
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            (button->text().contains(QStringLiteral("тм")) ? cancel : ok) = button->text();
+        box->reject();
+    });
+    QtBoxes boxes;
+    boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t"));
+    QCOMPARE(cancel.remove(u'&'), QStringLiteral("Отмена"));
+    QVERIFY(!ok.isEmpty()); // Qt's Russian keeps "OK"
 }
 
 QTEST_MAIN(TestBoxes)

@@ -3,7 +3,8 @@
 # Usage: tools/setup-deps.sh run|test|fuzz|install
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev libgl-dev fonts-liberation)
+run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libgl-dev
+          fonts-liberation)
 test_pkgs=("${run_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            desktop-file-utils appstream)
 fuzz_pkgs=("${run_pkgs[@]}" clang libclang-rt-14-dev)
