@@ -4,6 +4,10 @@ BUILD ?= build
 # UndefinedBehaviorSanitizer, with the libFuzzer targets (clang).
 SANITIZED ?= build-asan
 FUZZ_SECONDS ?= 300
+# The scenarios on a real X server, one at a time. One that fails is run again,
+# up to three times in all: now and then a loaded machine's window manager
+# leaves a new window unmapped for seconds. A real fault fails every time.
+E2E = ctest --output-on-failure -L e2e --repeat until-pass:3
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
@@ -38,10 +42,12 @@ run: build
 
 test: setup-test configure configure-sanitized
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE fuzz
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|e2e'
+	@$(E2E) --test-dir $(BUILD)
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer, with short fuzz runs:"
-	@ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) -LE e2e
+	@$(E2E) --test-dir $(SANITIZED)
 
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile

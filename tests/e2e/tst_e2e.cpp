@@ -1,5 +1,6 @@
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
+#include <xcb/xcb.h>
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
@@ -175,21 +177,44 @@ class Desktop
 public:
     ~Desktop() { stop(); }
 
+    // A desktop that is not up within a few seconds is torn down and started
+    // again on another display: on a loaded machine a start now and then fails.
     bool start()
     {
-        dieWithParent(m_server);
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted())
-            return false;
-        // Xvfb picks a free display itself and says which once it accepts clients.
-        if (!waitFor(
-                [&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; }))
-            return false;
-        const QString display = QString::fromLatin1(m_server.readLine()).trimmed();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (startOnce())
+                return true;
+            qWarning() << "the desktop did not come up; trying another display";
+            stop();
+        }
+        return false;
+    }
+
+    bool startOnce()
+    {
+        // Xvfb's own search for a free display (-displayfd alone) races when
+        // several servers start at once: two may end up on one display. Each
+        // server here asks for a display number of its own instead, which its
+        // lock file makes exclusive, and says on -displayfd once it is ready.
+        QString display;
+        for (int attempt = 0; attempt < 40 && display.isEmpty(); ++attempt) {
+            const int number =
+                100 + int((QCoreApplication::applicationPid() * 7 + m_tries++ * 13) % 800);
+            dieWithParent(m_server);
+            m_server.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
+                            QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp")});
+            if (!m_server.waitForStarted())
+                return false;
+            waitFor(
+                [&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
+            if (m_server.state() == QProcess::Running && m_server.canReadLine())
+                display = QString::fromLatin1(m_server.readLine()).trimmed();
+            else
+                m_server.waitForFinished();
+        }
         if (display.isEmpty())
             return false;
         qputenv("DISPLAY", (QLatin1Char(':') + display).toLatin1());
@@ -198,19 +223,33 @@ public:
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted())
             return false;
-        return waitFor([] {
-            return run(QStringLiteral("xprop"),
-                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains(QLatin1String("window id"));
-        });
+        // Ready once openbox says so on the root window, and still running.
+        const bool managed = waitFor(
+            [&] {
+                return m_windowManager.state() != QProcess::Running ||
+                       run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains(QLatin1String("window id"));
+            },
+            5000);
+        if (!managed || m_windowManager.state() != QProcess::Running) {
+            qWarning() << "openbox on display" << display << m_windowManager.state()
+                       << m_windowManager.exitCode() << m_windowManager.readAllStandardError();
+            return false;
+        }
+        return true;
     }
 
     void stop()
     {
+        // Terminated rather than killed, so that Xvfb takes its lock file along.
         for (QProcess* process : {&m_windowManager, &m_server}) {
             if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
+                process->terminate();
+                if (!process->waitForFinished(3000)) {
+                    process->kill();
+                    process->waitForFinished();
+                }
             }
         }
     }
@@ -233,9 +272,41 @@ public:
 
     static void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
 
+    // Closes the window as a window manager does for its close box: the
+    // WM_DELETE_WINDOW message of WM_PROTOCOLS. Asking openbox itself (Alt+F4,
+    // _NET_CLOSE_WINDOW) now and then goes unanswered on a loaded machine.
+    static bool closeAsTheWindowManagerDoes(const QString& id)
+    {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return false;
+        }
+        auto atom = [connection](const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+            free(reply);
+            return result;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(id.toULong());
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+        return event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
+    }
+
 private:
     QProcess m_server;
     QProcess m_windowManager;
+    int m_tries = 0;
 };
 
 // The program, run from a temporary copy of its folder.
@@ -397,6 +468,7 @@ private slots:
     void windowsOpenOnceWithTheirSizes();
     void windowsLookAsDesigned();
     void playChangesOnlyItsFields();
+    void investmentShowsItsBox();
     void recordWindowShowsTheFile_data();
     void recordWindowShowsTheFile();
     void endingLeavesNothingBehind_data();
@@ -447,6 +519,20 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
     if (!m_program->start(record, launcher))
         return std::nullopt;
     const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
+    if (!menu) {
+        // What the server holds, for the log of a failed start.
+        qWarning() << "no menu; the program is" << m_program->process().state() << "on"
+                   << qgetenv("DISPLAY");
+        const QString ids =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+            qWarning().noquote() << id
+                                 << run(QStringLiteral("xprop"),
+                                        {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID"),
+                                         QStringLiteral("WM_STATE"), QStringLiteral("WM_NAME")})
+                                        .simplified();
+    }
     // The menu is drawn once its first button shows its face.
     if (!menu || !waitFor([&] {
             return Desktop::screenshot().pixelColor(at(*menu, {20, 36})) == kOrange;
@@ -619,6 +705,40 @@ void TestEndToEnd::playChangesOnlyItsFields()
     keep(shot(), QStringLiteral("typed-ten"));
 }
 
+void TestEndToEnd::investmentShowsItsBox()
+{
+    const auto started = startWithMenu(std::nullopt);
+    QVERIFY2(started, "the menu did not show");
+    Desktop::clickAt(at(*started, kMenuButtons[0].center()));
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    QVERIFY(game);
+    Desktop::clickAt(at(*game, game::gkredit.topLeft() + QPoint(30, 12)));
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                      QStringLiteral("100")});
+    QTest::qWait(300);
+    Desktop::clickAt(at(*game, game::proz.topLeft() + QPoint(30, 12)));
+
+    // A gain or a loss, each in a box whose title is its text.
+    static const QRegularExpression boxText(
+        QStringLiteral("^(Вы прогорели на производстве!|Вы получили  \\d+ за производство!)$"));
+    std::optional<Window> box;
+    QVERIFY(waitFor([&] {
+        for (const Window& w : m_program->windows())
+            if (boxText.match(w.name).hasMatch() && w.managed)
+                box = w;
+        return box.has_value();
+    }));
+    QTest::qWait(300);
+    keep(client(Desktop::screenshot(), *box), QStringLiteral("investment-box"));
+    QCOMPARE(m_program->windows().size(), 3);
+
+    // OK from the keyboard closes it; the game goes on.
+    Desktop::xdotool({QStringLiteral("windowactivate"), box->id});
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+}
+
 void TestEndToEnd::recordWindowShowsTheFile_data()
 {
     QTest::addColumn<std::optional<QByteArray>>("record");
@@ -672,9 +792,8 @@ void TestEndToEnd::endingLeavesNothingBehind()
 
     QElapsedTimer clock;
     if (closeBox) {
-        Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), menu.id});
         clock.start();
-        Desktop::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QVERIFY(Desktop::closeAsTheWindowManagerDoes(menu.id));
     } else {
         const QPoint exit = at(menu, kMenuButtons[3].center());
         Desktop::xdotool(
