@@ -201,6 +201,10 @@ public:
             const int number =
                 100 + int((QCoreApplication::applicationPid() * 7 + m_tries++ * 13) % 800);
             dieWithParent(m_server);
+            // The servers' own messages go to files: a pipe that the test does not
+            // drain in time fills up, and a server blocked on writing to it freezes.
+            const QString serverLog = m_logs.filePath(QStringLiteral("Xvfb-%1.log").arg(number));
+            m_server.setStandardErrorFile(serverLog);
             m_server.start(QStringLiteral("Xvfb"),
                            {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                             QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -210,20 +214,34 @@ public:
                 return false;
             waitFor(
                 [&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
-            if (m_server.state() == QProcess::Running && m_server.canReadLine())
+            if (m_server.state() == QProcess::Running && m_server.canReadLine()) {
                 display = QString::fromLatin1(m_server.readLine()).trimmed();
-            else
+                // A server that got the lock while an old one still holds the
+                // display's socket says so, and clients would reach the old one.
+                QTest::qWait(50);
+                QFile log(serverLog);
+                if (log.open(QIODevice::ReadOnly) && log.readAll().contains("already running")) {
+                    qWarning() << "display" << display << "is still held by another server";
+                    display.clear();
+                    m_server.kill();
+                    m_server.waitForFinished();
+                }
+            } else {
                 m_server.waitForFinished();
+            }
         }
         if (display.isEmpty())
             return false;
         qputenv("DISPLAY", (QLatin1Char(':') + display).toLatin1());
 
         dieWithParent(m_windowManager);
+        m_windowManager.setStandardOutputFile(m_logs.filePath(QStringLiteral("openbox.log")));
+        m_windowManager.setStandardErrorFile(m_logs.filePath(QStringLiteral("openbox.log")),
+                                             QIODevice::Append);
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted())
             return false;
-        // Ready once openbox says so on the root window, and still running.
+        // Ready once openbox names itself on the root window, and still running.
         const bool managed = waitFor(
             [&] {
                 return m_windowManager.state() != QProcess::Running ||
@@ -233,10 +251,12 @@ public:
             },
             5000);
         if (!managed || m_windowManager.state() != QProcess::Running) {
-            qWarning() << "openbox on display" << display << m_windowManager.state()
-                       << m_windowManager.exitCode() << m_windowManager.readAllStandardError();
+            qWarning().noquote() << "display" << display << windowManagerState();
             return false;
         }
+        // Openbox names itself before it has finished starting; a window mapped
+        // in that moment was seen to stay unmapped.
+        QTest::qWait(500);
         return true;
     }
 
@@ -252,6 +272,16 @@ public:
                 }
             }
         }
+    }
+
+    QString windowManagerState()
+    {
+        QFile log(m_logs.filePath(QStringLiteral("openbox.log")));
+        return QStringLiteral("openbox %1, exit %2: %3")
+            .arg(m_windowManager.state() == QProcess::Running ? "running" : "ended")
+            .arg(m_windowManager.exitCode())
+            .arg(QString::fromLocal8Bit(log.open(QIODevice::ReadOnly) ? log.readAll()
+                                                                      : QByteArray()));
     }
 
     static QImage screenshot()
@@ -307,6 +337,7 @@ private:
     QProcess m_server;
     QProcess m_windowManager;
     int m_tries = 0;
+    QTemporaryDir m_logs;
 };
 
 // The program, run from a temporary copy of its folder.
@@ -522,7 +553,7 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
     if (!menu) {
         // What the server holds, for the log of a failed start.
         qWarning() << "no menu; the program is" << m_program->process().state() << "on"
-                   << qgetenv("DISPLAY");
+                   << qgetenv("DISPLAY") << m_desktop.windowManagerState();
         const QString ids =
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
