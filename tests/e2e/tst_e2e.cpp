@@ -821,6 +821,8 @@ void TestEndToEnd::endingLeavesNothingBehind()
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
     QVERIFY(m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3));
 
+    // At a player's pace: not in the same instant as the record window opened.
+    QTest::qWait(300);
     QElapsedTimer clock;
     if (closeBox) {
         clock.start();
