@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +58,7 @@ private slots:
     void writeThenReadGivesBothTexts();
     void writesCodePage1251WithCrLf();
     void writingReplacesALongerFile();
+    void codePageIsTheSystemConverters();
     void lineBreaksAndForeignCharactersCannotForgeLines_data();
     void lineBreaksAndForeignCharactersCannotForgeLines();
     void missingFileHasNoLines();
@@ -144,6 +147,38 @@ void TestRecordFile::writingReplacesALongerFile()
     QVERIFY(
         RecordFile(m_dir->path()).writeRecord(QStringLiteral("Bo"), QStringLiteral(" 1")).saved);
     QCOMPARE(contents(m_path), QByteArray("Bo\r\n 1\r\n"));
+}
+
+// The game's own table against the converter the system has for the code page:
+// every byte read, and every character written.
+void TestRecordFile::codePageIsTheSystemConverters()
+{
+    QStringDecoder decoder("windows-1251");
+    QStringEncoder encoder("windows-1251");
+    QVERIFY(decoder.isValid() && encoder.isValid());
+
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            everyByte += char(b);
+    }
+    put(m_path, everyByte);
+    const RecordFile file(m_dir->path());
+    QCOMPARE(file.readRecordLines(), QStringList{decoder.decode(everyByte)});
+
+    QString everyCharacter;
+    QByteArray expected;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        if (c == u'\r' || c == u'\n' || c.isSurrogate())
+            continue;
+        everyCharacter += c;
+        const QByteArray byte = encoder.encode(QStringView(&c, 1));
+        const bool held = byte.size() == 1 && decoder.decode(byte) == QString(c);
+        expected += held ? byte : QByteArray("?");
+    }
+    QVERIFY(file.writeRecord(everyCharacter, QStringLiteral(" 1")).saved);
+    QCOMPARE(contents(m_path), expected + "\r\n 1\r\n");
 }
 
 void TestRecordFile::lineBreaksAndForeignCharactersCannotForgeLines_data()
