@@ -1,8 +1,8 @@
 #include "numberfield.h"
 
-#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 #include <string>
@@ -19,12 +19,17 @@ bool isLeftOut(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n';
 }
 
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
 // strtod in the "C" locale, whatever setlocale() the application made: it reads
 // overflow as HUGE_VAL and underflow as the nearest representable value.
 double parseCDecimal(const std::string& piece)
 {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return strtod_l(piece.c_str(), nullptr, cLocale);
+    return strtod_l(piece.c_str(), nullptr, cLocale());
 }
 
 } // namespace
@@ -94,10 +99,13 @@ QString signedText(double x)
         return sign + QStringLiteral("1E+309");
 
     // "%.15g": plain notation from 1E-4 up to below 1E15 after rounding, no trailing zeros.
+    // printf, not std::to_chars, whose tables would add 190 KiB to the program's
+    // memory; in the "C" locale, so that the point is a point.
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::general, 15);
-    QString text = sign + QString::fromLatin1(buffer, result.ptr - buffer);
+    const locale_t previous = uselocale(cLocale());
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15g", std::fabs(x));
+    uselocale(previous);
+    QString text = sign + QString::fromLatin1(buffer, length);
     text.replace(u'e', u'E');
     return text;
 }
