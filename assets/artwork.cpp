@@ -1,6 +1,7 @@
 #include "artwork.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -11,6 +12,17 @@ constexpr QSize kPictureSize{311, 456};
 constexpr double kBarWidth = 9;
 constexpr double kStrokeWidth = 7;
 constexpr double kIconUnits = 32;
+
+// A PNG from the resources. Reading with format detection would first load
+// every image plugin to ask whether it knows the file.
+QImage readPng(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    image.setDevicePixelRatio(1);
+    return image;
+}
 
 } // namespace
 
@@ -66,21 +78,46 @@ QImage programIcon(int size)
     return image;
 }
 
-QPixmap loadPicture(const QString& resource, QSize box)
+QImage stretchedPicture(QSize box, int scale)
 {
-    const qreal ratio = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
-    QImage image;
-    if (ratio > 1) {
-        QString doubled = resource;
-        doubled.insert(doubled.lastIndexOf(u'.'), QStringLiteral("@2x"));
-        image.load(doubled);
+    return dollarPicture(scale).scaled(box * scale, Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+}
+
+QString stretchedPictureFile(QSize box, int scale)
+{
+    return QStringLiteral("dollar-%1x%2%3.png")
+        .arg(box.width())
+        .arg(box.height())
+        .arg(scale > 1 ? QStringLiteral("@%1x").arg(scale) : QString());
+}
+
+QPixmap loadPicture(QSize box)
+{
+    const int scale = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
+    // Stretching at run time would hold the full picture and a copy of it at
+    // once and start the scaling threads: megabytes of peak memory for pixels
+    // that never change.
+    QImage image = readPng(QStringLiteral(":/assets/") + stretchedPictureFile(box, scale));
+    if (image.isNull()) {
+        image = readPng(scale > 1 ? QStringLiteral(":/assets/dollar@2x.png")
+                                  : QStringLiteral(":/assets/dollar.png"))
+                    .scaled(box * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (image.isNull())
-        image.load(resource);
-    // A QImage, not a QPixmap: QPixmap::load would keep the full-size picture
-    // in the pixmap cache for the whole run.
-    QPixmap pixmap = QPixmap::fromImage(
-        image.scaled(box * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    pixmap.setDevicePixelRatio(scale);
     return pixmap;
+}
+
+QIcon programWindowIcon()
+{
+    // Not QIcon(fileName), which loads every image plugin to recognise the file.
+    QIcon icon;
+    for (const QString& file :
+         {QStringLiteral(":/assets/icon.png"), QStringLiteral(":/assets/icon@2x.png")}) {
+        QImage image = readPng(file);
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
 }

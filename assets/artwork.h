@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -14,8 +15,18 @@ QImage dollarPicture(int scale);
 // black lower-case i with a serif and a flat base.
 QImage programIcon(int size);
 
-// The image at `resource` (":/assets/dollar.png") stretched to `box`, made from
-// its drawing at twice the size ("dollar@2x.png") when the screen has more than
-// one device pixel to the pixel, so that it stays sharp. Only the stretched
-// pixmap is kept.
-QPixmap loadPicture(const QString& resource, QSize box);
+// The dollar picture stretched to `box` (without keeping its proportions), at
+// `scale` device pixels to the pixel: made from the drawing at that scale.
+QImage stretchedPicture(QSize box, int scale);
+
+// The name of the image file that holds stretchedPicture(box, scale).
+QString stretchedPictureFile(QSize box, int scale);
+
+// The dollar picture for a box of `box` pixels, at two device pixels to the
+// pixel when the screen has more than one, so that it stays sharp. Read from
+// the file stretched ahead of time for that box; only a box without one is
+// stretched here.
+QPixmap loadPicture(QSize box);
+
+// The program icon for the windows' captions, at 32 and 64 pixels.
+QIcon programWindowIcon();

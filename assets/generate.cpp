@@ -5,16 +5,29 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+namespace {
+
+// The boxes of the two windows that show the picture.
+constexpr QSize kPictureBoxes[] = {{205, 293}, {103, 160}};
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const bool ok = dollarPicture(1).save(folder.filePath(QStringLiteral("dollar.png"))) &&
-                    dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png"))) &&
-                    programIcon(32).save(folder.filePath(QStringLiteral("icon.png"))) &&
-                    programIcon(64).save(folder.filePath(QStringLiteral("icon@2x.png"))) &&
-                    programIcon(128).save(folder.filePath(QStringLiteral("icon-128.png"))) &&
-                    programIcon(256).save(folder.filePath(QStringLiteral("icon-256.png")));
+    bool ok = true;
+    for (const QSize box : kPictureBoxes) {
+        for (const int scale : {1, 2})
+            ok = ok && stretchedPicture(box, scale)
+                           .save(folder.filePath(stretchedPictureFile(box, scale)));
+    }
+    ok = ok && dollarPicture(1).save(folder.filePath(QStringLiteral("dollar.png"))) &&
+         dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png"))) &&
+         programIcon(32).save(folder.filePath(QStringLiteral("icon.png"))) &&
+         programIcon(64).save(folder.filePath(QStringLiteral("icon@2x.png"))) &&
+         programIcon(128).save(folder.filePath(QStringLiteral("icon-128.png"))) &&
+         programIcon(256).save(folder.filePath(QStringLiteral("icon-256.png")));
     if (!ok)
         std::fprintf(stderr, "could not write the images into %s\n", argv[argc > 1 ? 1 : 0]);
     return ok ? 0 : 1;

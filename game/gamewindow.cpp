@@ -9,7 +9,6 @@
 #include "randomsource.h"
 #include "records/recordfile.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -62,6 +61,9 @@ struct FontDesign
         QFont f(QString::fromLatin1(family));
         f.setPixelSize(pixels);
         f.setBold(bold);
+        // Latin and Cyrillic need no shaping; the shaper would add more than half
+        // a megabyte of its code to the program's memory.
+        f.setStyleStrategy(QFont::PreferNoShaping);
         return f;
     }
 };
@@ -97,7 +99,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Torgovant"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setWindowIcon(programWindowIcon());
     setFixedSize(kClientSize);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kYellow);
@@ -109,7 +111,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
     // Stretched to its box without keeping the picture's proportions.
-    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png"), Image1->size()));
+    Image1->setPixmap(loadPicture(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
     gkredit = addActionLabel("gkredit", QStringLiteral("Взять кредит"), 480);

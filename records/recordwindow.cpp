@@ -26,6 +26,9 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect g
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(24); // 18 pt at 96 dpi
     font.setBold(true);
+    // Latin and Cyrillic need no shaping; the shaper would add more than half
+    // a megabyte of its code to the program's memory.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);

@@ -2,7 +2,6 @@
 
 #include "assets/artwork.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 
@@ -34,6 +33,9 @@ QLabel* addText(QWidget* parent, const char* name, const QString& text, QRect ge
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13); // 9.75 pt at 96 dpi
     font.setBold(true);
+    // Latin and Cyrillic need no shaping; the shaper would add more than half
+    // a megabyte of its code to the program's memory.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
@@ -48,14 +50,14 @@ HelpWindow::HelpWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Помощь"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    setWindowIcon(programWindowIcon());
     setFixedSize(kClientSize);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(px(120), px(0), px(1545), px(2400));
     // Stretched to its box without keeping the picture's proportions.
-    Image1->setPixmap(loadPicture(QStringLiteral(":/assets/dollar.png"), Image1->size()));
+    Image1->setPixmap(loadPicture(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
     Label1 = addText(this, "Label1", kRules, {px(1680), px(0), px(7935), px(1695)});

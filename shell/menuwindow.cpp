@@ -67,6 +67,9 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16); // 12 pt at 96 dpi
     font.setBold(true);
+    // Latin and Cyrillic need no shaping; the shaper would add more than half
+    // a megabyte of its code to the program's memory.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     button->setFont(font);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kButtonFace);

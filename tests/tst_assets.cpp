@@ -22,6 +22,12 @@ void TestAssets::filesMatchTheirDrawings_data()
     QTest::addColumn<QImage>("drawn");
     QTest::newRow("picture") << "dollar.png" << dollarPicture(1);
     QTest::newRow("picture @2x") << "dollar@2x.png" << dollarPicture(2);
+    for (const QSize box : {QSize(205, 293), QSize(103, 160)}) {
+        for (const int scale : {1, 2}) {
+            const QString file = stretchedPictureFile(box, scale);
+            QTest::newRow(qPrintable(file)) << file << stretchedPicture(box, scale);
+        }
+    }
     QTest::newRow("icon") << "icon.png" << programIcon(32);
     QTest::newRow("icon @2x") << "icon@2x.png" << programIcon(64);
     QTest::newRow("icon 128") << "icon-128.png" << programIcon(128);

@@ -10,6 +10,7 @@
 #include "shell/windows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -78,6 +79,9 @@ void TestHighDpi::picturesAndIconsAreDrawnAtTheirSize()
         auto* picture = top->findChild<QLabel*>("Image1");
         QVERIFY(picture);
         QCOMPARE(picture->pixmap().devicePixelRatio(), 2.0);
+        // Stretched ahead of time for this box, at both scales.
+        for (const int scale : {1, 2})
+            QVERIFY(QFile::exists(":/assets/" + stretchedPictureFile(picture->size(), scale)));
         QImage image = picture->pixmap().toImage();
         image.setDevicePixelRatio(1);
         QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
