@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kIdleSeconds = 12;
 constexpr int kStartRuns = 31;
+// Peak memory moves by a few hundred KiB from run to run.
+constexpr int kPeakRuns = 9;
 
 struct Usage
 {
@@ -280,11 +282,14 @@ int drive()
     rows.append({QStringLiteral("start to the menu exposed (median)"), median(menuTimes),
                  median(bareTimes), QStringLiteral("ms"), 1.25});
 
-    std::fprintf(stderr, "bench: peak memory...\n");
-    rows.append({QStringLiteral("peak memory of a whole game"),
-                 runChild(QStringLiteral("peak-game")).toDouble() / 1024,
-                 runChild(QStringLiteral("peak-bare")).toDouble() / 1024, QStringLiteral("MiB"),
-                 1.25});
+    std::fprintf(stderr, "bench: peak memory, %d runs each...\n", kPeakRuns);
+    QList<double> gamePeaks, barePeaks;
+    for (int run = 0; run < kPeakRuns; ++run) {
+        gamePeaks.append(runChild(QStringLiteral("peak-game")).toDouble() / 1024);
+        barePeaks.append(runChild(QStringLiteral("peak-bare")).toDouble() / 1024);
+    }
+    rows.append({QStringLiteral("peak memory of a whole game (median)"), median(gamePeaks),
+                 median(barePeaks), QStringLiteral("MiB"), 1.25});
 
     server.kill();
     server.waitForFinished();
