@@ -96,15 +96,18 @@ QPixmap loadPicture(QSize box)
 {
     const int scale = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
     // Stretching at run time would hold the full picture and a copy of it at
-    // once and start the scaling threads: megabytes of peak memory for pixels
-    // that never change.
+    // once and start the scaling threads: over a megabyte of peak memory for
+    // pixels that never change.
     QImage image = readPng(QStringLiteral(":/assets/") + stretchedPictureFile(box, scale));
     if (image.isNull()) {
         image = readPng(scale > 1 ? QStringLiteral(":/assets/dollar@2x.png")
                                   : QStringLiteral(":/assets/dollar.png"))
                     .scaled(box * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    // The picture is black throughout, so its alpha is all it holds: a quarter of
+    // the memory, kept so in the pixmap and drawn as black by the painter.
+    QPixmap pixmap =
+        QPixmap::fromImage(image.convertToFormat(QImage::Format_Alpha8), Qt::NoFormatConversion);
     pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }
