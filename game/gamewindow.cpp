@@ -61,9 +61,10 @@ struct FontDesign
         QFont f(QString::fromLatin1(family));
         f.setPixelSize(pixels);
         f.setBold(bold);
-        // Latin and Cyrillic need no shaping; the shaper would add more than half
-        // a megabyte of its code to the program's memory.
-        f.setStyleStrategy(QFont::PreferNoShaping);
+        // Neither shaped nor merged with fallback fonts: the texts are Latin and
+        // Cyrillic, which the family holds whole, and the shaper and the search for
+        // fallbacks would cost more memory and start-up time than all the rest.
+        f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
         return f;
     }
 };

@@ -26,9 +26,10 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect g
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(24); // 18 pt at 96 dpi
     font.setBold(true);
-    // Latin and Cyrillic need no shaping; the shaper would add more than half
-    // a megabyte of its code to the program's memory.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Neither shaped nor merged with fallback fonts: the texts are Latin and
+    // Cyrillic, which the family holds whole, and the shaper and the search for
+    // fallbacks would cost more memory and start-up time than all the rest.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);

@@ -15,9 +15,13 @@ const QStringList kStandIns{QStringLiteral("Liberation Sans"), QStringLiteral("A
 
 void installFontSubstitutes()
 {
+    // The installed families as they are: hasFamily() would ask fontconfig for
+    // an alias of each name, which costs milliseconds at start-up, and leave the
+    // choice of its stand-in to fontconfig.
+    const QStringList installed = QFontDatabase::families();
     for (const char* family : {"MS Sans Serif", "Arial", "Arial Black"}) {
         const QString name = QString::fromLatin1(family);
-        if (!QFontDatabase::hasFamily(name))
+        if (!installed.contains(name, Qt::CaseInsensitive))
             QFont::insertSubstitutions(name, kStandIns);
     }
 }

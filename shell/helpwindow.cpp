@@ -33,9 +33,10 @@ QLabel* addText(QWidget* parent, const char* name, const QString& text, QRect ge
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13); // 9.75 pt at 96 dpi
     font.setBold(true);
-    // Latin and Cyrillic need no shaping; the shaper would add more than half
-    // a megabyte of its code to the program's memory.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Neither shaped nor merged with fallback fonts: the texts are Latin and
+    // Cyrillic, which the family holds whole, and the shaper and the search for
+    // fallbacks would cost more memory and start-up time than all the rest.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);

@@ -67,9 +67,10 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(16); // 12 pt at 96 dpi
     font.setBold(true);
-    // Latin and Cyrillic need no shaping; the shaper would add more than half
-    // a megabyte of its code to the program's memory.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Neither shaped nor merged with fallback fonts: the texts are Latin and
+    // Cyrillic, which the family holds whole, and the shaper and the search for
+    // fallbacks would cost more memory and start-up time than all the rest.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
     button->setFont(font);
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kButtonFace);

@@ -4,17 +4,25 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+// Both atoms asked for at once: one round trip to the server, not two.
+std::pair<xcb_atom_t, xcb_atom_t> atoms(xcb_connection_t* connection, const char* first,
+                                        const char* second)
 {
-    const auto cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    free(reply);
-    return result;
+    const auto firstCookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(first)), first);
+    const auto secondCookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(second)), second);
+    auto take = [connection](xcb_intern_atom_cookie_t cookie) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return atom;
+    };
+    const xcb_atom_t firstAtom = take(firstCookie);
+    return {firstAtom, take(secondCookie)};
 }
 
 } // namespace
@@ -25,8 +33,8 @@ void keepOutOfTaskBar(QWidget* window)
     if (!x11 || !x11->connection())
         return;
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskBar = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const auto [state, skipTaskBar] =
+        atoms(connection, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
         return;
     // Qt keeps the states it finds on a window that is not yet mapped.
