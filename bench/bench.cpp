@@ -9,6 +9,7 @@
 #include "records/recordfile.h"
 #include "shell/fonts.h"
 #include "shell/menuwindow.h"
+#include "shell/translations.h"
 #include "shell/windows.h"
 
 #include <QAbstractEventDispatcher>
@@ -137,6 +138,7 @@ int startUp(bool menu)
     QWidget* shown = nullptr;
     if (menu) {
         installFontSubstitutes();
+        installRussianTranslations(*qApp);
         windows = std::make_unique<Windows>(random, boxes, records);
         windows->showMenu();
         shown = windows->menu();
@@ -167,6 +169,7 @@ int peak(bool game)
         return 0;
     }
     installFontSubstitutes();
+    installRussianTranslations(*qApp);
     DefaultRandomSource random;
     AnsweringBoxes boxes;
     QTemporaryDir folder;
