@@ -315,7 +315,7 @@ public:
         auto atom = [connection](const char* name) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
                 connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
+            const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(reply);
             return result;
         };
@@ -328,7 +328,9 @@ public:
         event.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
+        // A round trip before leaving, as XCloseDisplay makes: a request still
+        // unread when the connection closes may never be carried out.
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         xcb_disconnect(connection);
         return event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
     }
@@ -821,8 +823,6 @@ void TestEndToEnd::endingLeavesNothingBehind()
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
     QVERIFY(m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3));
 
-    // At a player's pace: not in the same instant as the record window opened.
-    QTest::qWait(300);
     QElapsedTimer clock;
     if (closeBox) {
         clock.start();
