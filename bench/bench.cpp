@@ -1,13 +1,13 @@
 // Measures what a running game costs against the least its design can cost.
 // Run without arguments (`make bench`): starts its own Xvfb, runs each figure
 // in a child process of this same binary and prints one table.
+#include "assets/fonts.h"
 #include "game/boxes.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
-#include "shell/fonts.h"
 #include "shell/menuwindow.h"
 #include "shell/translations.h"
 #include "shell/windows.h"

@@ -1,12 +1,12 @@
 // The cost of one tick of each timer handler and of each player action, for
 // regressions: `make bench` runs it after the table.
+#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/amountedit.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
-#include "shell/fonts.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -3,6 +3,7 @@
 #include "actionlabel.h"
 #include "amountedit.h"
 #include "assets/artwork.h"
+#include "assets/fonts.h"
 #include "boxes.h"
 #include "gamestate.h"
 #include "numberfield.h"
@@ -48,25 +49,13 @@ constexpr double kPackageStep = 1;
 constexpr double kWinningSales = 10;
 constexpr double kBankruptDebt = 60000;
 
-// Font sizes are the design's points at 96 dots per inch, in pixels, so that the
-// fixed boxes hold their texts whatever DPI the desktop reports.
 struct FontDesign
 {
     const char* family;
     int pixels;
     bool bold;
 
-    QFont font() const
-    {
-        QFont f(QString::fromLatin1(family));
-        f.setPixelSize(pixels);
-        f.setBold(bold);
-        // Neither shaped nor merged with fallback fonts: the texts are Latin and
-        // Cyrillic, which the family holds whole, and the shaper and the search for
-        // fallbacks would cost more memory and start-up time than all the rest.
-        f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-        return f;
-    }
+    QFont font() const { return designFont(family, pixels, bold); }
 };
 constexpr FontDesign kActionFont{"MS Sans Serif", 18, true}; // 13.5 pt
 constexpr FontDesign kFigureFont{"MS Sans Serif", 11, true}; // 8.25 pt

@@ -1,5 +1,6 @@
 #include "recordwindow.h"
 
+#include "assets/fonts.h"
 #include "recordfile.h"
 
 #include <QLabel>
@@ -23,14 +24,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect g
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(24); // 18 pt at 96 dpi
-    font.setBold(true);
-    // Neither shaped nor merged with fallback fonts: the texts are Latin and
-    // Cyrillic, which the family holds whole, and the shaper and the search for
-    // fallbacks would cost more memory and start-up time than all the rest.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-    label->setFont(font);
+    label->setFont(designFont("Arial", 24, true)); // 18 pt
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     QPalette palette = label->palette();

@@ -1,6 +1,7 @@
 #include "helpwindow.h"
 
 #include "assets/artwork.h"
+#include "assets/fonts.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -30,14 +31,7 @@ QLabel* addText(QWidget* parent, const char* name, const QString& text, QRect ge
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setGeometry(geometry);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13); // 9.75 pt at 96 dpi
-    font.setBold(true);
-    // Neither shaped nor merged with fallback fonts: the texts are Latin and
-    // Cyrillic, which the family holds whole, and the shaper and the search for
-    // fallbacks would cost more memory and start-up time than all the rest.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-    label->setFont(font);
+    label->setFont(designFont("MS Sans Serif", 13, true)); // 9.75 pt
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "assets/fonts.h"
 #include "game/boxes.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"

@@ -1,5 +1,7 @@
 #include "menuwindow.h"
 
+#include "assets/fonts.h"
+
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -64,14 +66,7 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
     // Not a dialog: no button is the default one, and Enter presses none.
     button->setAutoDefault(false);
     button->setDefault(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(16); // 12 pt at 96 dpi
-    font.setBold(true);
-    // Neither shaped nor merged with fallback fonts: the texts are Latin and
-    // Cyrillic, which the family holds whole, and the shaper and the search for
-    // fallbacks would cost more memory and start-up time than all the rest.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
-    button->setFont(font);
+    button->setFont(designFont("MS Sans Serif", 16, true)); // 12 pt
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, kButtonFace);
     button->setPalette(palette);

@@ -1,8 +1,8 @@
+#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
-#include "shell/fonts.h"
 #include "shell/menuwindow.h"
 #include "shell/windows.h"
 

@@ -1,3 +1,4 @@
+#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
@@ -5,7 +6,6 @@
 #include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "records/recordfile.h"
-#include "shell/fonts.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "assets/fonts.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
 #include "game/boxes.h"
@@ -6,7 +7,6 @@
 #include "game/numberfield.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
-#include "shell/fonts.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,3 +1,4 @@
+#include "assets/fonts.h"
 #include "fakes.h"
 #include "fit.h"
 #include "game/amountedit.h"
@@ -5,7 +6,6 @@
 #include "program.h"
 #include "records/recordfile.h"
 #include "records/recordwindow.h"
-#include "shell/fonts.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
 #include "shell/windows.h"

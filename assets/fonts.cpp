@@ -1,6 +1,5 @@
 #include "fonts.h"
 
-#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -24,4 +23,16 @@ void installFontSubstitutes()
         if (!installed.contains(name, Qt::CaseInsensitive))
             QFont::insertSubstitutions(name, kStandIns);
     }
+}
+
+QFont designFont(const char* family, int pixels, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    // Neither shaped nor merged with fallback fonts: the texts are Latin and
+    // Cyrillic, which the family holds whole, and the shaper and the search for
+    // fallbacks would cost more memory and start-up time than all the rest.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    return font;
 }
