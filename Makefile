@@ -3,17 +3,19 @@ BUILD ?= build
 # The second build: every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the libFuzzer targets (clang).
 SANITIZED ?= build-asan
+# The third build: without X11 support, as on a desktop without libxcb's
+# headers; its unit suites run on the offscreen platform.
+PORTABLE ?= build-nox11
 FUZZ_SECONDS ?= 300
-# The scenarios on a real X server, one at a time. One that fails is run again,
-# up to three times in all: now and then a loaded machine's window manager
-# leaves a new window unmapped for seconds. A real fault fails every time.
-E2E = ctest --output-on-failure -L e2e --repeat until-pass:3
+# The scenarios on a real X server, one at a time; one that passes only on a
+# retry is listed at the end of `make test`.
+E2E = tests/e2e/run-scenarios.sh
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized build run test bench fuzz soak install uninstall clean format
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test bench fuzz soak install uninstall clean format
 
 all: build
 
@@ -30,6 +32,9 @@ configure-sanitized:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON >/dev/null
 
+configure-portable:
+	@$(CMAKE) -S . -B $(PORTABLE) -G Ninja -DTORGOVANT_X11=OFF >/dev/null
+
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
@@ -40,14 +45,18 @@ run: build
 	fi
 	@$(BUILD)/torgovant
 
-test: setup-test configure configure-sanitized
+test: setup-test configure configure-sanitized configure-portable
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|e2e'
-	@$(E2E) --test-dir $(BUILD)
+	@$(E2E) $(BUILD)
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer, with short fuzz runs:"
 	@ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) -LE e2e
-	@$(E2E) --test-dir $(SANITIZED)
+	@$(E2E) $(SANITIZED)
+	@$(CMAKE) --build $(PORTABLE) -j $(JOBS)
+	@echo "Built without X11: the unit suites on the offscreen platform:"
+	@ctest --test-dir $(PORTABLE) --output-on-failure -j $(JOBS) -L unit
+	@tools/retried-summary.sh $(BUILD) $(SANITIZED)
 
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
@@ -80,4 +89,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZED)
+	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE)

@@ -78,6 +78,11 @@ QImage programIcon(int size)
     return image;
 }
 
+QString programIconFile(int size)
+{
+    return QStringLiteral("icon-%1.png").arg(size);
+}
+
 QImage stretchedPicture(QSize box, int scale)
 {
     return dollarPicture(scale).scaled(box * scale, Qt::IgnoreAspectRatio,
@@ -96,8 +101,7 @@ QPixmap loadPicture(QSize box)
 {
     const int scale = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
     // Stretching at run time would hold the full picture and a copy of it at
-    // once and start the scaling threads: over a megabyte of peak memory for
-    // pixels that never change.
+    // once and start the scaling threads, for pixels that never change.
     QImage image = readPng(QStringLiteral(":/assets/") + stretchedPictureFile(box, scale));
     if (image.isNull()) {
         image = readPng(scale > 1 ? QStringLiteral(":/assets/dollar@2x.png")
@@ -116,9 +120,8 @@ QIcon programWindowIcon()
 {
     // Not QIcon(fileName), which loads every image plugin to recognise the file.
     QIcon icon;
-    for (const QString& file :
-         {QStringLiteral(":/assets/icon.png"), QStringLiteral(":/assets/icon@2x.png")}) {
-        QImage image = readPng(file);
+    for (const int size : {32, 64}) {
+        QImage image = readPng(QStringLiteral(":/assets/") + programIconFile(size));
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(std::move(image)));
     }

@@ -15,6 +15,11 @@ QImage dollarPicture(int scale);
 // black lower-case i with a serif and a flat base.
 QImage programIcon(int size);
 
+// The sizes the icon is drawn at for desktops' icon themes, and the name of
+// the image file of each.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+QString programIconFile(int size);
+
 // The dollar picture stretched to `box` (without keeping its proportions), at
 // `scale` device pixels to the pixel: made from the drawing at that scale.
 QImage stretchedPicture(QSize box, int scale);

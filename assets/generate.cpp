@@ -23,11 +23,9 @@ int main(int argc, char* argv[])
                            .save(folder.filePath(stretchedPictureFile(box, scale)));
     }
     ok = ok && dollarPicture(1).save(folder.filePath(QStringLiteral("dollar.png"))) &&
-         dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png"))) &&
-         programIcon(32).save(folder.filePath(QStringLiteral("icon.png"))) &&
-         programIcon(64).save(folder.filePath(QStringLiteral("icon@2x.png"))) &&
-         programIcon(128).save(folder.filePath(QStringLiteral("icon-128.png"))) &&
-         programIcon(256).save(folder.filePath(QStringLiteral("icon-256.png")));
+         dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png")));
+    for (const int size : kIconSizes)
+        ok = ok && programIcon(size).save(folder.filePath(programIconFile(size)));
     if (!ok)
         std::fprintf(stderr, "could not write the images into %s\n", argv[argc > 1 ? 1 : 0]);
     return ok ? 0 : 1;

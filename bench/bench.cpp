@@ -1,7 +1,6 @@
 // Measures what a running game costs against the least its design can cost.
 // Run without arguments (`make bench`): starts its own Xvfb, runs each figure
 // in a child process of this same binary and prints one table.
-#include "assets/fonts.h"
 #include "game/boxes.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
@@ -9,8 +8,9 @@
 #include "game/randomsource.h"
 #include "records/recordfile.h"
 #include "shell/menuwindow.h"
+#include "shell/programwindows.h"
 #include "shell/translations.h"
-#include "shell/windows.h"
+#include "ui/design.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -103,7 +103,7 @@ private:
 
 int idle(bool game)
 {
-    installFontSubstitutes();
+    design::installFontSubstitutes();
     DefaultRandomSource random;
     QtBoxes boxes;
     QTemporaryDir folder;
@@ -134,12 +134,12 @@ int startUp(bool menu)
     DefaultRandomSource random;
     QtBoxes boxes;
     const RecordFile records(QCoreApplication::applicationDirPath());
-    std::unique_ptr<Windows> windows;
+    std::unique_ptr<ProgramWindows> windows;
     QWidget* shown = nullptr;
     if (menu) {
-        installFontSubstitutes();
+        design::installFontSubstitutes();
         installRussianTranslations(*qApp);
-        windows = std::make_unique<Windows>(random, boxes, records);
+        windows = std::make_unique<ProgramWindows>(random, boxes, records);
         windows->showMenu();
         shown = windows->menu();
     } else {
@@ -168,13 +168,13 @@ int peak(bool game)
         std::printf("%ld\n", peakKiB());
         return 0;
     }
-    installFontSubstitutes();
+    design::installFontSubstitutes();
     installRussianTranslations(*qApp);
     DefaultRandomSource random;
     AnsweringBoxes boxes;
     QTemporaryDir folder;
     const RecordFile records(folder.path());
-    Windows windows(random, boxes, records);
+    ProgramWindows windows(random, boxes, records);
     windows.showMenu();
     QTest::qWait(200);
     windows.showGame();

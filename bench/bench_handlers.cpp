@@ -1,12 +1,13 @@
 // The cost of one tick of each timer handler and of each player action, for
 // regressions: `make bench` runs it after the table.
-#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/amountedit.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
+#include "repaints.h"
+#include "ui/design.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ class BenchHandlers : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontSubstitutes(); }
+    void initTestCase() { design::installFontSubstitutes(); }
     void init();
     void cleanup() { m_window.reset(); }
 
@@ -149,22 +150,6 @@ void BenchHandlers::amountCap()
     }
 }
 
-namespace {
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 void BenchHandlers::unchangedTextRepaints_data()
 {
     QTest::addColumn<bool>("throughTheGame");
@@ -177,21 +162,10 @@ void BenchHandlers::unchangedTextRepaints_data()
 void BenchHandlers::unchangedTextRepaints()
 {
     QFETCH(bool, throughTheGame);
-    field("denga")->setText(QStringLiteral(" 5"));
-    field("dolg")->setText(QStringLiteral("0"));
-    QTest::qWait(50);
-    PaintCounter counter;
-    field("denga")->installEventFilter(&counter);
-    for (int i = 0; i < 100; ++i) {
-        if (throughTheGame)
-            m_window->onTimerCreditTimer();
-        else
-            field("denga")->setText(QStringLiteral(" 5"));
-        QCoreApplication::processEvents();
-    }
-    qInfo("%s: %d repaints of an unchanged field in 100 writes", QTest::currentDataTag(),
-          counter.paints);
-    QCOMPARE(counter.paints, 0);
+    const int paints = repaintsOfUnchangedFields(
+        *m_window, throughTheGame ? Rewrite::ByRepaymentTick : Rewrite::BySetText);
+    qInfo("%s: %d repaints of an unchanged field in 100 writes", QTest::currentDataTag(), paints);
+    QCOMPARE(paints, 0);
 }
 
 QTEST_MAIN(BenchHandlers)

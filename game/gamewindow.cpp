@@ -3,12 +3,12 @@
 #include "actionlabel.h"
 #include "amountedit.h"
 #include "assets/artwork.h"
-#include "assets/fonts.h"
 #include "boxes.h"
 #include "gamestate.h"
 #include "numberfield.h"
 #include "randomsource.h"
 #include "records/recordfile.h"
+#include "ui/design.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -17,21 +17,13 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
+using design::FontDesign;
+using design::LabelBackground;
+using design::twipsRect;
 
-constexpr QSize kClientSize{px(9855), px(4575)};
-const QColor kYellow{0xFF, 0xFF, 0x00};
-const QColor kRestColour{0x00, 0x00, 0x40};
-const QColor kPressColour{0x80, 0x00, 0x80};
-const QColor kFieldColour{0xFF, 0x00, 0x00};
+constexpr QSize kClientSize = design::twipsSize(9855, 4575);
+constexpr QColor kRestColour{0x00, 0x00, 0x40};
+constexpr QColor kPressColour{0x80, 0x00, 0x80};
 
 constexpr int kClockMs = 1000;
 constexpr int kMarketMs = 300;
@@ -49,14 +41,6 @@ constexpr double kPackageStep = 1;
 constexpr double kWinningSales = 10;
 constexpr double kBankruptDebt = 60000;
 
-struct FontDesign
-{
-    const char* family;
-    int pixels;
-    bool bold;
-
-    QFont font() const { return designFont(family, pixels, bold); }
-};
 constexpr FontDesign kActionFont{"MS Sans Serif", 18, true}; // 13.5 pt
 constexpr FontDesign kFigureFont{"MS Sans Serif", 11, true}; // 8.25 pt
 constexpr FontDesign kCaptionFont{"Arial", 11, true};        // 8.25 pt
@@ -64,13 +48,6 @@ constexpr FontDesign kFieldFont{"Arial Black", 11, false};   // 8.25 pt
 
 const QString kWon = QStringLiteral("Вы выиграли!");
 const QString kLost = QStringLiteral("Вы проиграли!");
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 double number(const QLabel* field)
 {
@@ -91,10 +68,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     setWindowTitle(QStringLiteral("Torgovant"));
     setWindowIcon(programWindowIcon());
     setFixedSize(kClientSize);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kYellow);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    design::paintBackground(this, design::kYellow);
 
     // The picture goes first so that it lies beneath everything else.
     Image1 = new QLabel(this);
@@ -122,111 +96,31 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
         const char* description; // empty for a caption
         bool red;
     };
+    // clang-format off
     const Design labels[] = {
-        {&GameWindow::Label9,
-         "Label9",
-         "20000",
-         {5760, 600, 975, 255},
-         kFigureFont,
-         Qt::AlignHCenter,
-         "Сумма одного кредита",
-         false},
-        {&GameWindow::Label8,
-         "Label8",
-         "1000000",
-         {5760, 1320, 975, 255},
-         kFigureFont,
-         Qt::AlignHCenter,
-         "Цена покупки пакета акций",
-         false},
-        {&GameWindow::Label10,
-         "Label10",
-         "0",
-         {5760, 2040, 975, 255},
-         kFigureFont,
-         Qt::AlignHCenter,
-         "Цена продажи пакета акций",
-         false},
-        {&GameWindow::Label1,
-         "Label1",
-         "Деньги",
-         {480, 3360, 735, 255},
-         kCaptionFont,
-         Qt::AlignLeft,
-         "",
-         false},
-        {&GameWindow::denga,
-         "denga",
-         "0",
-         {1320, 3360, 1215, 255},
-         kFieldFont,
-         Qt::AlignRight,
-         "Деньги",
-         true},
-        {&GameWindow::Label2,
-         "Label2",
-         "Долг",
-         {3360, 3360, 735, 255},
-         kCaptionFont,
-         Qt::AlignLeft,
-         "",
-         false},
-        {&GameWindow::dolg,
-         "dolg",
-         "0",
-         {4200, 3360, 1215, 255},
-         kFieldFont,
-         Qt::AlignRight,
-         "Долг",
-         true},
-        {&GameWindow::Label5,
-         "Label5",
-         "Акции",
-         {480, 3840, 735, 255},
-         kCaptionFont,
-         Qt::AlignLeft,
-         "",
-         false},
-        {&GameWindow::ac,
-         "ac",
-         "0",
-         {1320, 3840, 1215, 255},
-         kFieldFont,
-         Qt::AlignRight,
-         "Пакетов акций на руках",
-         true},
-        {&GameWindow::Label6,
-         "Label6",
-         "Продано",
-         {3360, 3840, 735, 255},
-         kCaptionFont,
-         Qt::AlignLeft,
-         "",
-         false},
-        {&GameWindow::prac,
-         "prac",
-         "0",
-         {4200, 3840, 1215, 255},
-         kFieldFont,
-         Qt::AlignRight,
-         "Продано пакетов акций",
-         true},
-        {&GameWindow::time,
-         "time",
-         "165",
-         {5760, 3840, 1215, 255},
-         kFieldFont,
-         Qt::AlignRight,
-         "Осталось секунд",
-         true},
+        {&GameWindow::Label9,  "Label9",  "20000",   {5760, 600, 975, 255},   kFigureFont,  Qt::AlignHCenter, "Сумма одного кредита",      false},
+        {&GameWindow::Label8,  "Label8",  "1000000", {5760, 1320, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена покупки пакета акций", false},
+        {&GameWindow::Label10, "Label10", "0",       {5760, 2040, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена продажи пакета акций", false},
+        {&GameWindow::Label1,  "Label1",  "Деньги",  {480, 3360, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
+        {&GameWindow::denga,   "denga",   "0",       {1320, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Деньги",                    true},
+        {&GameWindow::Label2,  "Label2",  "Долг",    {3360, 3360, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
+        {&GameWindow::dolg,    "dolg",    "0",       {4200, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Долг",                      true},
+        {&GameWindow::Label5,  "Label5",  "Акции",   {480, 3840, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
+        {&GameWindow::ac,      "ac",      "0",       {1320, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Пакетов акций на руках",    true},
+        {&GameWindow::Label6,  "Label6",  "Продано", {3360, 3840, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
+        {&GameWindow::prac,    "prac",    "0",       {4200, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Продано пакетов акций",     true},
+        {&GameWindow::time,    "time",    "165",     {5760, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Осталось секунд",           true},
     };
-    for (const Design& design : labels) {
-        QLabel* label = addLabel(design.name, QString::fromUtf8(design.text), design.twips,
-                                 design.font.font(), design.alignment);
-        label->setAccessibleDescription(QString::fromUtf8(design.description));
-        if (design.red)
-            setTextColour(label, kFieldColour);
-        this->*design.label = label;
+    // clang-format on
+    for (const Design& row : labels) {
+        const QRect& t = row.twips;
+        QLabel* label = design::addLabel(this, row.name, QString::fromUtf8(row.text),
+                                         twipsRect(t.x(), t.y(), t.width(), t.height()), row.font,
+                                         row.alignment, LabelBackground::Opaque);
+        label->setAccessibleDescription(QString::fromUtf8(row.description));
+        if (row.red)
+            design::setTextColour(label, design::kRed);
+        this->*row.label = label;
     }
 
     Text1 = new AmountEdit(this);
@@ -267,30 +161,9 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
 ActionLabel* GameWindow::addActionLabel(const char* name, const QString& text, int top)
 {
     auto* label = new ActionLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(twipsRect(480, top, 5055, 495));
-    label->setFont(kActionFont.font());
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setAutoFillBackground(true);
-    setTextColour(label, kRestColour);
-    return label;
-}
-
-QLabel* GameWindow::addLabel(const char* name, const QString& text, QRect twips, const QFont& font,
-                             Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, this);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    label->setFont(font);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setAutoFillBackground(true);
+    design::setUpLabel(label, name, twipsRect(480, top, 5055, 495), kActionFont, Qt::AlignLeft,
+                       LabelBackground::Opaque);
+    design::setTextColour(label, kRestColour);
     return label;
 }
 
@@ -313,7 +186,7 @@ void GameWindow::write(QLabel* field, const QString& text)
 
 void GameWindow::setPressed(ActionLabel* label, bool pressed)
 {
-    setTextColour(label, pressed ? kPressColour : kRestColour);
+    design::setTextColour(label, pressed ? kPressColour : kRestColour);
 }
 
 void GameWindow::onTimerKupTimer()
@@ -346,6 +219,8 @@ void GameWindow::onGacMouseDown()
     setPressed(gac, true);
     const double p = number(Label8);
     const double m = number(denga);
+    // The price's caption read again, as a whole: every caption the market writes
+    // is a whole number, so this reading agrees with the first.
     const double q = number(Label8);
     if (p <= m && q != 0) {
         write(denga, signedText(number(denga) - number(Label8)));

@@ -39,8 +39,6 @@ public:
 
 private:
     ActionLabel* addActionLabel(const char* name, const QString& text, int top);
-    QLabel* addLabel(const char* name, const QString& text, QRect twips, const QFont& font,
-                     Qt::Alignment alignment);
     QTimer* addTimer(const char* name, int intervalMs);
 
     // Writes a number field. An unchanged text is left alone; a change of the

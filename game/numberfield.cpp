@@ -99,7 +99,7 @@ QString signedText(double x)
         return sign + QStringLiteral("1E+309");
 
     // "%.15g": plain notation from 1E-4 up to below 1E15 after rounding, no trailing zeros.
-    // printf, not std::to_chars, whose tables would add 190 KiB to the program's
+    // printf, not std::to_chars, whose tables would add to the program's
     // memory; in the "C" locale, so that the point is a point.
     char buffer[64];
     const locale_t previous = uselocale(cLocale());

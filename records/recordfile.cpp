@@ -17,7 +17,7 @@ constexpr char kFileName[] = "ntgv.tgv";
 // Code page 1251 above ASCII: the character of each byte from 0x80 to 0xFF, as
 // the system's converter decodes it (0x98, undefined in the code page, stands
 // for U+0098). A table of our own, not the converter: opening that converter
-// costs about a megabyte of memory in pages of its library and data.
+// maps in pages of its library and data that the rest of the program never needs.
 // clang-format off
 constexpr char16_t kUpperHalf[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,

@@ -1,39 +1,14 @@
 #include "recordwindow.h"
 
-#include "assets/fonts.h"
 #include "recordfile.h"
+#include "ui/design.h"
 
 #include <QLabel>
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-
-constexpr QRect kClientArea{px(2430), px(1080), px(9870), px(750)};
-const QColor kYellow{0xFF, 0xFF, 0x00};
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                 const QColor& colour)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setFont(designFont("Arial", 24, true)); // 18 pt
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, kYellow);
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-    return label;
-}
+constexpr QRect kClientArea = design::twipsRect(2430, 1080, 9870, 750);
+constexpr design::FontDesign kFont{"Arial", 24, true}; // 18 pt
 
 } // namespace
 
@@ -46,16 +21,17 @@ RecordWindow::RecordWindow(const RecordFile& records, QWidget* parent)
     // setGeometry places the client area, not the frame, at the given point.
     setGeometry(kClientArea);
     setFixedSize(kClientArea.size());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kYellow);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    design::paintBackground(this, design::kYellow);
 
-    nik = addLabel(this, "nik", QStringLiteral("Нет лидера"), {px(120), px(120), px(5535), px(495)},
-                   QColor(0x00, 0x00, 0x80));
+    nik = design::addLabel(this, "nik", QStringLiteral("Нет лидера"),
+                           design::twipsRect(120, 120, 5535, 495), kFont, Qt::AlignHCenter,
+                           design::LabelBackground::Opaque);
+    design::setTextColour(nik, design::kNavy);
     nik->setAccessibleDescription(QStringLiteral("Имя рекордсмена"));
-    Label1 = addLabel(this, "Label1", QStringLiteral("0"), {px(5880), px(120), px(3855), px(495)},
-                      QColor(0xFF, 0x00, 0x00));
+    Label1 = design::addLabel(this, "Label1", QStringLiteral("0"),
+                              design::twipsRect(5880, 120, 3855, 495), kFont, Qt::AlignHCenter,
+                              design::LabelBackground::Opaque);
+    design::setTextColour(Label1, design::kRed);
     Label1->setAccessibleDescription(QStringLiteral("Рекордная сумма денег"));
 
     onForm3Load(records);

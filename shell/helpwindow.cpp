@@ -1,20 +1,15 @@
 #include "helpwindow.h"
 
 #include "assets/artwork.h"
-#include "assets/fonts.h"
+#include "ui/design.h"
 
 #include <QLabel>
 #include <QPixmap>
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-
-constexpr QSize kClientSize{px(9630), px(2340)};
+constexpr QSize kClientSize = design::twipsSize(9630, 2340);
+constexpr design::FontDesign kTextFont{"MS Sans Serif", 13, true}; // 9.75 pt
 
 const QString kRules = QStringLiteral(
     "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. "
@@ -23,19 +18,6 @@ const QString kRules = QStringLiteral(
     "пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, "
     "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
 const QString kCredit = QStringLiteral("Разработка: команда Torgovant");
-
-QLabel* addText(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setGeometry(geometry);
-    label->setFont(designFont("MS Sans Serif", 13, true)); // 9.75 pt
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -50,11 +32,14 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(px(120), px(0), px(1545), px(2400));
+    Image1->setGeometry(design::twipsRect(120, 0, 1545, 2400));
     // Stretched to its box without keeping the picture's proportions.
     Image1->setPixmap(loadPicture(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
-    Label1 = addText(this, "Label1", kRules, {px(1680), px(0), px(7935), px(1695)});
-    Label2 = addText(this, "Label2", kCredit, {px(1680), px(1920), px(7935), px(255)});
+    // The system's colours: the labels paint no background of their own.
+    Label1 = design::addLabel(this, "Label1", kRules, design::twipsRect(1680, 0, 7935, 1695),
+                              kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
+    Label2 = design::addLabel(this, "Label2", kCredit, design::twipsRect(1680, 1920, 7935, 255),
+                              kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
 }

@@ -1,9 +1,9 @@
-#include "assets/fonts.h"
 #include "game/boxes.h"
 #include "game/randomsource.h"
+#include "programwindows.h"
 #include "records/recordfile.h"
 #include "translations.h"
-#include "windows.h"
+#include "ui/design.h"
 
 #include <QApplication>
 
@@ -21,13 +21,13 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("ru.torgovant.Torgovant"));
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    installFontSubstitutes();
+    design::installFontSubstitutes();
     installRussianTranslations(app);
 
     DefaultRandomSource random;
     QtBoxes boxes;
     const RecordFile records(QCoreApplication::applicationDirPath());
-    Windows windows(random, boxes, records);
+    ProgramWindows windows(random, boxes, records);
     windows.showMenu();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "menuwindow.h"
 
-#include "assets/fonts.h"
+#include "ui/design.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -9,15 +9,8 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips)
-{
-    return twips / kTwipsPerPixel;
-}
-
-constexpr QSize kClientSize{px(4830), px(3975)};
-const QColor kYellow{0xFF, 0xFF, 0x00};
-const QColor kButtonFace{0xFF, 0x80, 0x00};
+constexpr QSize kClientSize = design::twipsSize(4830, 3975);
+constexpr design::FontDesign kButtonFont{"MS Sans Serif", 16, true}; // 12 pt
 
 } // namespace
 
@@ -28,10 +21,7 @@ MenuWindow::MenuWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Torgovant"));
     setFixedSize(kClientSize);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kYellow);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    design::paintBackground(this, design::kYellow);
 
     Command1 = addButton("Command1", QStringLiteral("Начать игру"), 120);
     Command2 = addButton("Command2", QStringLiteral("Помощь"), 1080);
@@ -62,13 +52,13 @@ QPushButton* MenuWindow::addButton(const char* name, const QString& caption, int
 {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(px(120), px(top), px(4575), px(855));
+    button->setGeometry(design::twipsRect(120, top, 4575, 855));
     // Not a dialog: no button is the default one, and Enter presses none.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setFont(designFont("MS Sans Serif", 16, true)); // 12 pt
+    button->setFont(kButtonFont.font());
     QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, kButtonFace);
+    palette.setColor(QPalette::Button, design::kOrange);
     button->setPalette(palette);
     return button;
 }

@@ -1,7 +1,9 @@
 #include "x11hints.h"
 
-#include <QGuiApplication>
 #include <QWidget>
+
+#ifdef TORGOVANT_HAVE_XCB
+#include <QGuiApplication>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -42,3 +44,10 @@ void keepOutOfTaskBar(QWidget* window)
                         XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
     xcb_flush(connection);
 }
+
+#else
+
+// Built without X11: there is no window manager to ask.
+void keepOutOfTaskBar(QWidget*) {}
+
+#endif

@@ -6,7 +6,7 @@
 #include "records/recordwindow.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
-#include "shell/windows.h"
+#include "shell/programwindows.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -21,7 +21,7 @@ struct Program
     FakeBoxes boxes;
     QTemporaryDir folder;
     RecordFile records{folder.path()};
-    Windows windows{random, boxes, records};
+    ProgramWindows windows{random, boxes, records};
 
     Program() { windows.showMenu(); }
 

@@ -1,10 +1,10 @@
-#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
 #include "shell/menuwindow.h"
-#include "shell/windows.h"
+#include "shell/programwindows.h"
+#include "ui/design.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,7 +62,7 @@ private:
 
 void TestAccessibility::initTestCase()
 {
-    installFontSubstitutes();
+    design::installFontSubstitutes();
     m_program = std::make_unique<Program>();
     m_program->openAll();
 }

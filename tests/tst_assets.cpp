@@ -1,5 +1,6 @@
 #include "assets/artwork.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QTest>
@@ -28,10 +29,9 @@ void TestAssets::filesMatchTheirDrawings_data()
             QTest::newRow(qPrintable(file)) << file << stretchedPicture(box, scale);
         }
     }
-    QTest::newRow("icon") << "icon.png" << programIcon(32);
-    QTest::newRow("icon @2x") << "icon@2x.png" << programIcon(64);
-    QTest::newRow("icon 128") << "icon-128.png" << programIcon(128);
-    QTest::newRow("icon 256") << "icon-256.png" << programIcon(256);
+    for (const int size : kIconSizes)
+        QTest::newRow(qPrintable(programIconFile(size)))
+            << programIconFile(size) << programIcon(size);
 }
 
 void TestAssets::filesMatchTheirDrawings()
@@ -43,7 +43,8 @@ void TestAssets::filesMatchTheirDrawings()
     stored.setDevicePixelRatio(1); // read from an @2x name
     QCOMPARE(stored.convertToFormat(QImage::Format_ARGB32),
              drawn.convertToFormat(QImage::Format_ARGB32));
-    if (!file.startsWith("icon-")) {
+    // The files the windows show are compiled in as well.
+    if (QFile::exists(QStringLiteral(":/assets/") + file)) {
         QImage resource(QStringLiteral(":/assets/") + file);
         resource.setDevicePixelRatio(1);
         QCOMPARE(resource.convertToFormat(QImage::Format_ARGB32),

@@ -1,4 +1,3 @@
-#include "assets/fonts.h"
 #include "fakes.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
@@ -6,6 +5,8 @@
 #include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "records/recordfile.h"
+#include "repaints.h"
+#include "ui/design.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -116,11 +117,12 @@ private slots:
 
     void oneGameEndToEnd();
     void realTimersDriveTheMarketAndTheRepayment();
+    void unchangedFieldIsNotRepainted();
 };
 
 void TestGameWindow::initTestCase()
 {
-    installFontSubstitutes();
+    design::installFontSubstitutes();
 }
 
 void TestGameWindow::opensWithTheDesignTexts()
@@ -973,6 +975,24 @@ void TestGameWindow::realTimersDriveTheMarketAndTheRepayment()
     QTest::mouseClick(game.action("gkredit"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(game.text("dolg"), QStringLiteral("0"), 5000);
     QCOMPARE(game.text("denga"), QStringLiteral(" 500"));
+}
+
+// The repayment rewrites the money with its own text on most of its runs: that
+// must cost no repaint.
+void TestGameWindow::unchangedFieldIsNotRepainted()
+{
+    Game game;
+    game.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.window));
+    QCOMPARE(repaintsOfUnchangedFields(game.window, Rewrite::BySetText), 0);
+    QCOMPARE(repaintsOfUnchangedFields(game.window, Rewrite::ByRepaymentTick), 0);
+    QCOMPARE(game.text("denga"), QStringLiteral(" 5"));
+
+    // A real change is painted, so paints are seen at all.
+    PaintCounter counter;
+    counter.watch(game.field("denga"));
+    game.set("denga", QStringLiteral(" 6"));
+    QTRY_VERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(TestGameWindow)

@@ -1,5 +1,4 @@
 #include "assets/artwork.h"
-#include "assets/fonts.h"
 #include "fakes.h"
 #include "fit.h"
 #include "game/gamewindow.h"
@@ -7,7 +6,8 @@
 #include "records/recordfile.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
-#include "shell/windows.h"
+#include "shell/programwindows.h"
+#include "ui/design.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,7 +35,7 @@ private:
 void TestHighDpi::initTestCase()
 {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
-    installFontSubstitutes();
+    design::installFontSubstitutes();
     m_program = std::make_unique<Program>();
     m_program->openAll();
 }

@@ -1,4 +1,3 @@
-#include "assets/fonts.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
 #include "game/boxes.h"
@@ -7,6 +6,7 @@
 #include "game/numberfield.h"
 #include "game/randomsource.h"
 #include "records/recordfile.h"
+#include "ui/design.h"
 
 #include <QFile>
 #include <QLabel>
@@ -106,7 +106,7 @@ class TestSoak : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontSubstitutes(); }
+    void initTestCase() { design::installFontSubstitutes(); }
     void randomPlayKeepsEveryRule();
 };
 

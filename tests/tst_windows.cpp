@@ -1,4 +1,3 @@
-#include "assets/fonts.h"
 #include "fakes.h"
 #include "fit.h"
 #include "game/amountedit.h"
@@ -8,7 +7,8 @@
 #include "records/recordwindow.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
-#include "shell/windows.h"
+#include "shell/programwindows.h"
+#include "ui/design.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,7 +83,7 @@ private slots:
 
 void TestWindows::initTestCase()
 {
-    installFontSubstitutes();
+    design::installFontSubstitutes();
 }
 
 void TestWindows::windowsHaveTheirDesign_data()

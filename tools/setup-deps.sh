@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: tools/setup-deps.sh run|test|fuzz|install
+# Usage: tools/setup-deps.sh run|test
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libgl-dev
           fonts-liberation)
+# The tests also need the X server and window manager of the scenarios, the
+# tools that drive and photograph them, the metadata validators, and clang for
+# the sanitizer and fuzzing build.
 test_pkgs=("${run_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
-           desktop-file-utils appstream)
-fuzz_pkgs=("${run_pkgs[@]}" clang libclang-rt-14-dev)
+           desktop-file-utils appstream clang libclang-rt-14-dev)
 
 case "${1:-run}" in
-    run | install) wanted=("${run_pkgs[@]}") ;;
-    test) wanted=("${test_pkgs[@]}" clang libclang-rt-14-dev) ;;
-    fuzz) wanted=("${fuzz_pkgs[@]}") ;;
-    *) echo "usage: $0 run|test|fuzz|install" >&2; exit 2 ;;
+    run) wanted=("${run_pkgs[@]}") ;;
+    test) wanted=("${test_pkgs[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
 missing=()

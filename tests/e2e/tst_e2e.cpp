@@ -519,7 +519,8 @@ private:
         image.save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
     }
     QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
-    // Opens the menu, then the named windows by their buttons, in order.
+    // Starts the program with `record` beside it (none for nullopt), or the
+    // installed program through `launcher`, and waits until its menu is drawn.
     std::optional<Window> startWithMenu(const std::optional<QByteArray>& record,
                                         const QString& launcher = {});
 

@@ -23,7 +23,7 @@ grep -qx "Exec=$prefix/bin/torgovant" "$entry" || fail "the menu entry does not 
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
     fail "appstreamcli validate"
-for size in 32 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
 done

@@ -18,12 +18,12 @@ class HelpWindow;
 // The one way to open a window and to end the program. At most one of each
 // window exists: opening an open window only raises and activates it; a closed
 // window is destroyed and built afresh from its design on the next opening.
-class Windows : public QObject
+class ProgramWindows : public QObject
 {
     Q_OBJECT
 public:
-    Windows(RandomSource& random, Boxes& boxes, const RecordFile& records);
-    ~Windows() override;
+    ProgramWindows(RandomSource& random, Boxes& boxes, const RecordFile& records);
+    ~ProgramWindows() override;
 
     void showMenu();
     void showGame();

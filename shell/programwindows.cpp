@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "programwindows.h"
 
 #include "game/gamewindow.h"
 #include "helpwindow.h"
@@ -8,12 +8,12 @@
 
 #include <QCoreApplication>
 
-Windows::Windows(RandomSource& random, Boxes& boxes, const RecordFile& records)
+ProgramWindows::ProgramWindows(RandomSource& random, Boxes& boxes, const RecordFile& records)
     : m_random(random), m_boxes(boxes), m_recordFile(records)
 {
 }
 
-Windows::~Windows()
+ProgramWindows::~ProgramWindows()
 {
     // Top-level windows have no parent to take them down.
     delete m_game.data();
@@ -22,28 +22,28 @@ Windows::~Windows()
     delete m_menu.data();
 }
 
-MenuWindow* Windows::menu() const
+MenuWindow* ProgramWindows::menu() const
 {
     return m_menu;
 }
 
-GameWindow* Windows::game() const
+GameWindow* ProgramWindows::game() const
 {
     return m_game;
 }
 
-HelpWindow* Windows::help() const
+HelpWindow* ProgramWindows::help() const
 {
     return m_help;
 }
 
-RecordWindow* Windows::records() const
+RecordWindow* ProgramWindows::records() const
 {
     return m_records;
 }
 
 template <typename Window>
-void Windows::open(QPointer<Window>& window, const std::function<Window*()>& build)
+void ProgramWindows::open(QPointer<Window>& window, const std::function<Window*()>& build)
 {
     if (!window) {
         window = build();
@@ -57,20 +57,20 @@ void Windows::open(QPointer<Window>& window, const std::function<Window*()>& bui
     window->activateWindow();
 }
 
-void Windows::showMenu()
+void ProgramWindows::showMenu()
 {
     open<MenuWindow>(m_menu, [this] {
         auto* menu = new MenuWindow;
-        connect(menu, &MenuWindow::startGame, this, &Windows::showGame);
-        connect(menu, &MenuWindow::showHelp, this, &Windows::showHelp);
-        connect(menu, &MenuWindow::showRecords, this, &Windows::showRecords);
-        connect(menu, &MenuWindow::endProgram, this, &Windows::endProgram);
+        connect(menu, &MenuWindow::startGame, this, &ProgramWindows::showGame);
+        connect(menu, &MenuWindow::showHelp, this, &ProgramWindows::showHelp);
+        connect(menu, &MenuWindow::showRecords, this, &ProgramWindows::showRecords);
+        connect(menu, &MenuWindow::endProgram, this, &ProgramWindows::endProgram);
         keepOutOfTaskBar(menu);
         return menu;
     });
 }
 
-void Windows::showGame()
+void ProgramWindows::showGame()
 {
     open<GameWindow>(m_game, [this] {
         return new GameWindow(m_gameState, m_random, m_boxes, m_recordFile,
@@ -78,12 +78,12 @@ void Windows::showGame()
     });
 }
 
-void Windows::showHelp()
+void ProgramWindows::showHelp()
 {
     open<HelpWindow>(m_help, [] { return new HelpWindow; });
 }
 
-void Windows::showRecords()
+void ProgramWindows::showRecords()
 {
     open<RecordWindow>(m_records, [this] {
         auto* window = new RecordWindow(m_recordFile);
@@ -92,7 +92,7 @@ void Windows::showRecords()
     });
 }
 
-void Windows::endProgram()
+void ProgramWindows::endProgram()
 {
     for (QWidget* window : std::initializer_list<QWidget*>{m_game, m_help, m_records, m_menu}) {
         if (window)

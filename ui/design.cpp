@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "design.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QStringList>
+
+namespace design {
+
+namespace {
+
+// Liberation Sans has Arial's metrics; wider families such as DejaVu Sans push
+// the longest texts out of their boxes.
+const QStringList kStandIns{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                            QStringLiteral("Nimbus Sans"), QStringLiteral("FreeSans")};
+
+} // namespace
+
+QFont FontDesign::font() const
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    // Neither shaped nor merged with fallback fonts: the texts are Latin and
+    // Cyrillic, which the family holds whole, and the shaper and the search for
+    // fallbacks would cost memory and start-up time for nothing they show.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    return font;
+}
+
+void installFontSubstitutes()
+{
+    // The installed families as they are: hasFamily() would ask fontconfig for
+    // an alias of each name, which costs time at start-up, and leave the
+    // choice of its stand-in to fontconfig.
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"MS Sans Serif", "Arial", "Arial Black"}) {
+        const QString name = QString::fromLatin1(family);
+        if (!installed.contains(name, Qt::CaseInsensitive))
+            QFont::insertSubstitutions(name, kStandIns);
+    }
+}
+
+void paintBackground(QWidget* window, const QColor& background)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, background);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void setUpLabel(QLabel* label, const char* name, QRect box, const FontDesign& font,
+                Qt::Alignment alignment, LabelBackground background)
+{
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setGeometry(box);
+    label->setFont(font.font());
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(background == LabelBackground::Opaque);
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect box,
+                 const FontDesign& font, Qt::Alignment alignment, LabelBackground background)
+{
+    auto* label = new QLabel(text, parent);
+    setUpLabel(label, name, box, font, alignment, background);
+    return label;
+}
+
+} // namespace design

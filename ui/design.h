@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QLabel;
+class QWidget;
+
+// The windows' designs are drawn in twips: 1440 to the inch, 15 to a pixel at
+// 96 dots per inch. Every window lays out its controls through these.
+namespace design {
+
+constexpr int kTwipsPerPixel = 15;
+
+constexpr int px(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
+
+constexpr QSize twipsSize(int width, int height)
+{
+    return {px(width), px(height)};
+}
+
+constexpr QRect twipsRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+constexpr QColor kYellow{0xFF, 0xFF, 0x00};
+constexpr QColor kOrange{0xFF, 0x80, 0x00};
+constexpr QColor kRed{0xFF, 0x00, 0x00};
+constexpr QColor kNavy{0x00, 0x00, 0x80};
+
+// A font of the windows' design: `family` as the design names it, `pixels`
+// high (the design's points at 96 dots per inch, so that the fixed boxes hold
+// their texts whatever DPI the desktop reports).
+struct FontDesign
+{
+    const char* family;
+    int pixels;
+    bool bold;
+
+    QFont font() const;
+};
+
+// Maps the families the windows are designed in ("MS Sans Serif", "Arial",
+// "Arial Black") to an installed family of fitting metrics where they are
+// missing. Call once after the application object exists.
+void installFontSubstitutes();
+
+// Gives `window` the background the design fixes for it.
+void paintBackground(QWidget* window, const QColor& background);
+
+// Sets the colour of `widget`'s text, and of its children's.
+void setTextColour(QWidget* widget, const QColor& colour);
+
+enum class LabelBackground
+{
+    Transparent,
+    Opaque, // painted in the window's background colour
+};
+
+// Makes `label` a label as the designs draw them: a plain text that can be
+// neither selected nor edited, in a fixed box (`box`, in pixels) where it
+// wraps at blanks and is clipped.
+void setUpLabel(QLabel* label, const char* name, QRect box, const FontDesign& font,
+                Qt::Alignment alignment, LabelBackground background);
+
+// A new label of `parent`, set up as above.
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect box,
+                 const FontDesign& font, Qt::Alignment alignment, LabelBackground background);
+
+} // namespace design
