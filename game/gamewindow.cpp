@@ -300,9 +300,8 @@ void GameWindow::onTimer1Timer()
     // A: the tenth sale.
     if (number(prac) == kWinningSales && Timer1->isActive()) {
         Timer1->stop();
-        if (!clockBox(BoxIcon::Information, kWon))
+        if (!clockBox(BoxIcon::Information, kWon) || !checkRecord())
             return;
-        checkRecord();
     }
     // B: bankruptcy.
     if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
@@ -321,7 +320,8 @@ void GameWindow::onTimer1Timer()
             if (!clockBox(BoxIcon::Error, kWon))
                 return;
             Timer1->stop();
-            checkRecord();
+            if (!checkRecord())
+                return;
         }
     }
     // D: countdown.
@@ -329,36 +329,51 @@ void GameWindow::onTimer1Timer()
         write(time, signedText(number(time) - 1));
 }
 
-void GameWindow::checkRecord()
+bool beatsRecord(const QStringList& recordLines, double money)
 {
-    auto recordMoney = [this] {
-        const QStringList lines = m_records.readRecordLines();
-        // A missing record counts as 0.
-        return lines.size() >= 2 ? leadingNumber(lines[1]) : 0.0;
-    };
-    if (!(recordMoney() < number(denga)))
-        return;
+    // A missing record counts as 0.
+    const double record = recordLines.size() >= 2 ? leadingNumber(recordLines[1]) : 0.0;
+    return record < money;
+}
 
+bool GameWindow::checkRecord()
+{
+    if (!beatsRecord(m_records.readRecordLines(), number(denga)))
+        return true;
+
+    const QPointer<GameWindow> self(this);
     m_clockBoxOpen = true;
     const std::optional<QString> name =
         m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
                         QStringLiteral("Введите имя"));
+    if (!self)
+        return false;
     m_clockBoxOpen = false;
     if (!name)
-        return;
+        return false;
 
-    // Another copy of the game may have stored a higher record while the box was open.
-    if (!(recordMoney() < number(denga))) {
-        clockBox(
+    // Another copy of the game may have stored a higher record while the box was
+    // open, or be storing one right now: the store re-reads under its lock.
+    const double money = number(denga);
+    const RecordFile::StoreResult stored =
+        m_records.storeIfBetter(*name, denga->text(), [money](const QStringList& lines) {
+            return beatsRecord(lines, money);
+        });
+    switch (stored.outcome) {
+    case RecordFile::Outcome::Stored:
+        break;
+    case RecordFile::Outcome::NotBetter:
+        return clockBox(
             BoxIcon::Information,
             QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
-        return;
-    }
-    const RecordFile::WriteResult result = m_records.writeRecord(*name, denga->text());
-    if (!result.saved) {
-        clockBox(BoxIcon::Error, QStringLiteral("Рекорд не сохранён: ") + result.reason);
-        return;
+    case RecordFile::Outcome::Busy:
+        return clockBox(
+            BoxIcon::Error,
+            QStringLiteral("Рекорд не сохранён: файл рекорда занят другой копией игры"));
+    case RecordFile::Outcome::Failed:
+        return clockBox(BoxIcon::Error, QStringLiteral("Рекорд не сохранён: ") + stored.reason);
     }
     if (m_showRecordWindow)
         m_showRecordWindow();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,9 @@ class QTimer;
 class RandomSource;
 class RecordFile;
 struct GameState;
+
+// Whether `money` beats the record whose file holds `recordLines`.
+bool beatsRecord(const QStringList& recordLines, double money);
 
 // Form1: one game. Its whole state is the text of its number fields plus the
 // GameState it is handed; every handler reads the fields it needs, computes and
@@ -35,7 +39,9 @@ public:
     void onGkreditClick();
     void onProzClick();
     void onText1Change();
-    void checkRecord();
+    // The record check of a won game. False when a box it showed closed because
+    // the window or the program went: the tick must then go no further.
+    bool checkRecord();
 
 private:
     ActionLabel* addActionLabel(const char* name, const QString& text, int top);

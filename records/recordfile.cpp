@@ -1,19 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 constexpr char kFileName[] = "ntgv.tgv";
+constexpr char kLockName[] = "ntgv.tgv.lock";
 // Code page 1251 above ASCII: the character of each byte from 0x80 to 0xFF, as
 // the system's converter decodes it (0x98, undefined in the code page, stands
 // for U+0098). A table of our own, not the converter: opening that converter
@@ -90,27 +101,137 @@ QString storableLine(const QString& text)
     return line;
 }
 
-QString reasonFor(QFileDevice::FileError error, int systemError)
+const QString kNoFolder = QStringLiteral("папка игры не найдена");
+const QString kFolderUnreachable = QStringLiteral("папка игры недоступна");
+const QString kFolderNotWritable = QStringLiteral("нет прав на запись в папку игры");
+const QString kFileReadOnly = QStringLiteral("файл рекорда доступен только для чтения");
+const QString kDiskReadOnly = QStringLiteral("диск доступен только для чтения");
+const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
+const QString kNoSpace = QStringLiteral("нет места на диске");
+const QString kTooLarge = QStringLiteral("файл превысил допустимый размер");
+const QString kIoError = QStringLiteral("ошибка ввода-вывода диска");
+
+// Reaches the files of a folder by a path Qt can hold, whatever bytes the
+// folder's name is made of: a name that survives decoding is used as it is;
+// another is reached through a descriptor of the folder, held while this lives.
+class FolderPath
 {
-    switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("нет места на диске");
-    case EFBIG:
-        return QStringLiteral("файл превысил допустимый размер");
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("нет прав на запись в папку игры");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("папка игры недоступна");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода диска");
-    default:
-        break;
+public:
+    explicit FolderPath(const QByteArray& folder)
+    {
+        if (folder.isEmpty())
+            return;
+        const QString decoded = QFile::decodeName(folder);
+        if (QFile::encodeName(decoded) == folder) {
+            m_path = decoded;
+            return;
+        }
+#ifdef Q_OS_LINUX
+        m_descriptor = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_descriptor >= 0)
+            m_path = QStringLiteral("/proc/self/fd/%1").arg(m_descriptor);
+#endif
     }
-    switch (error) {
+    ~FolderPath()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FolderPath(const FolderPath&) = delete;
+    FolderPath& operator=(const FolderPath&) = delete;
+
+    bool found() const
+    {
+        return !m_path.isEmpty();
+    }
+    QString path() const
+    {
+        return m_path;
+    }
+    QString file(const char* name) const
+    {
+        return m_path + u'/' + QLatin1String(name);
+    }
+
+private:
+    QString m_path;
+    int m_descriptor = -1;
+};
+
+bool entryExists(const QString& path)
+{
+    struct stat entry
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
+}
+
+bool writableByUs(const QByteArray& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
+}
+
+// What stands in the way of replacing the record at `path`, asked of the
+// system before anything is written; empty when nothing does. A link counts
+// only when it ends at an existing regular file, whose folder then takes the
+// temporary file.
+QString obstacle(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat entry
+    {
+    };
+    if (::lstat(file.constData(), &entry) == 0) {
+        struct stat target
+        {
+        };
+        if (::stat(file.constData(), &target) != 0 || !S_ISREG(target.st_mode))
+            return kNotRegular;
+        if (!writableByUs(file, W_OK))
+            return errno == EROFS ? kDiskReadOnly : kFileReadOnly;
+        if (S_ISLNK(entry.st_mode)) {
+            char resolved[PATH_MAX];
+            if (!::realpath(file.constData(), resolved))
+                return kNotRegular;
+            folder = QByteArray(resolved);
+            folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 1));
+        }
+    } else if (errno != ENOENT) {
+        return kFolderUnreachable;
+    }
+    struct stat directory
+    {
+    };
+    if (::stat(folder.constData(), &directory) != 0 || !S_ISDIR(directory.st_mode))
+        return kFolderUnreachable;
+    if (!writableByUs(folder, W_OK | X_OK))
+        return errno == EROFS ? kDiskReadOnly : kFolderNotWritable;
+    return {};
+}
+
+// Why a write that passed the checks above still failed: the system error that
+// Qt recorded in the file's error text at the failing call, where it is one the
+// player can act on.
+QString reasonAfter(const QFileDevice& file)
+{
+    const QString recorded = file.errorString();
+    const std::pair<int, const QString&> known[] = {
+        {ENOSPC, kNoSpace},
+        {EDQUOT, kNoSpace},
+        {EFBIG, kTooLarge},
+        {EIO, kIoError},
+        {EROFS, kDiskReadOnly},
+        {EACCES, kFolderNotWritable},
+        {EPERM, kFolderNotWritable},
+        {ENOENT, kFolderUnreachable},
+        {ENOTDIR, kFolderUnreachable},
+    };
+    for (const auto& [code, reason] : known) {
+        if (recorded.contains(qt_error_string(code)))
+            return reason;
+    }
+    switch (file.error()) {
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError:
         return QStringLiteral("не удалось открыть файл рекорда");
@@ -121,25 +242,62 @@ QString reasonFor(QFileDevice::FileError error, int systemError)
     }
 }
 
-} // namespace
+// Why a write stopped short: Qt records no error for a write that got part of
+// its bytes out, so the cause is read from the limits it ran into.
+QString shortWriteReason(const QFileDevice& file, const QString& folder, qsizetype size)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < rlim_t(size))
+        return kTooLarge;
+    struct statvfs space
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 &&
+        space.f_bavail * space.f_frsize < std::uint64_t(size))
+        return kNoSpace;
+    return reasonAfter(file);
+}
 
-RecordFile::RecordFile(const QString& folder) : m_path(QDir(folder).filePath(kFileName)) {}
+// A write killed between its temporary file and the rename leaves the
+// temporary file behind: "ntgv.tgv." and six letters or digits.
+bool isLeftover(const QFileInfo& entry)
+{
+    const QString name = entry.fileName();
+    const QString prefix = QLatin1String(kFileName) + u'.';
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) || entry.isSymLink() ||
+        !entry.isFile())
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
 
-QStringList RecordFile::readRecordLines() const
+void removeLeftovers(const QString& folder)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (isLeftover(entry))
+            QFile::remove(entry.filePath());
+    }
+}
+
+QStringList readLines(const QString& path)
 {
     // A regular file only: opening a FIFO put in its place would wait for ever.
-    if (!QFileInfo(m_path).isFile())
+    if (!QFileInfo(path).isFile())
         return {};
-    QFile file(m_path);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString text = decode(file.read(kMaxBytesRead));
+    const QString text = decode(file.read(RecordFile::kMaxBytesRead));
     file.close();
 
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
-    while (start < n && lines.size() < kMaxLines) {
+    while (start < n && lines.size() < RecordFile::kMaxLines) {
         qsizetype end = start;
         while (end < n && text[end] != u'\r' && text[end] != u'\n')
             ++end;
@@ -151,8 +309,55 @@ QStringList RecordFile::readRecordLines() const
     return lines;
 }
 
+} // namespace
+
+RecordFile::RecordFile(QByteArray folder, QByteArray seedFolder)
+    : m_folder(std::move(folder)), m_seedFolder(std::move(seedFolder))
+{
+}
+
+RecordFile::RecordFile(const QString& folder) : RecordFile(QFile::encodeName(folder)) {}
+
+RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QString& dataFolder)
+{
+    if (!programFolder.isEmpty()) {
+        const FolderPath beside(programFolder);
+        if (beside.found() && obstacle(beside.file(kFileName)).isEmpty())
+            return RecordFile(programFolder);
+    }
+    if (dataFolder.isEmpty())
+        return RecordFile(programFolder);
+    return RecordFile(QFile::encodeName(dataFolder), programFolder);
+}
+
+QString RecordFile::path() const
+{
+    return m_folder.isEmpty()
+               ? QString()
+               : QDir(QFile::decodeName(m_folder)).filePath(QLatin1String(kFileName));
+}
+
+QStringList RecordFile::readRecordLines() const
+{
+    const FolderPath folder(m_folder);
+    if (!folder.found())
+        return {};
+    const QString path = folder.file(kFileName);
+    if (m_seedFolder.isEmpty() || entryExists(path))
+        return readLines(path);
+    const FolderPath seed(m_seedFolder);
+    return seed.found() ? readLines(seed.file(kFileName)) : QStringList();
+}
+
 RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
 {
+    const FolderPath folder(m_folder);
+    if (!folder.found())
+        return {false, m_folder.isEmpty() ? kNoFolder : kFolderUnreachable};
+    const QString path = folder.file(kFileName);
+    if (const QString why = obstacle(path); !why.isEmpty())
+        return {false, why};
+
     const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
                          QStringLiteral("\r\n");
     QByteArray bytes;
@@ -160,20 +365,41 @@ RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QStri
     for (const QChar c : text)
         bytes += encode(c).value_or('?');
 
-    QSaveFile file(m_path);
-    errno = 0;
+    QSaveFile file(path);
     // Unbuffered: a buffered QSaveFile loses the error of its final flush, and
     // commit() then renames a truncated file into place and reports success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, reasonFor(file.error(), errno)};
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const int systemError = errno;
-        const auto error = file.error();
+        return {false, reasonAfter(file)};
+    if (const qint64 written = file.write(bytes); written != bytes.size() || !file.flush()) {
+        const QString reason =
+            written >= 0 ? shortWriteReason(file, folder.path(), bytes.size()) : reasonAfter(file);
         file.cancelWriting();
-        return {false, reasonFor(error, systemError)};
+        return {false, reason};
     }
-    errno = 0;
     if (!file.commit())
-        return {false, reasonFor(file.error(), errno)};
+        return {false, reasonAfter(file)};
     return {true, {}};
+}
+
+RecordFile::StoreResult
+RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
+                          const std::function<bool(const QStringList&)>& beats, int waitMs) const
+{
+    const FolderPath folder(m_folder);
+    if (!folder.found())
+        return {Outcome::Failed, m_folder.isEmpty() ? kNoFolder : kFolderUnreachable};
+    // The player's data folder is made by the first store.
+    QDir().mkpath(folder.path());
+    QLockFile lock(folder.file(kLockName));
+    if (!lock.tryLock(waitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            return {Outcome::Busy, {}};
+        const QString why = obstacle(folder.file(kFileName));
+        return {Outcome::Failed, why.isEmpty() ? kFolderNotWritable : why};
+    }
+    removeLeftovers(folder.path());
+    if (!beats(readRecordLines()))
+        return {Outcome::NotBetter, {}};
+    const WriteResult written = writeRecord(name, moneyText);
+    return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
 }

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/boxes.h"
 #include "game/randomsource.h"
 #include "programwindows.h"
-#include "records/recordfile.h"
+#include "startup.h"
 #include "translations.h"
 #include "ui/design.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    prepareProcess();
     // Fixed window positions and task-bar hints need X11: on a Wayland desktop
     // that also runs XWayland, prefer it unless the user chose otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -17,8 +19,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("torgovant"));
-    QApplication::setDesktopFileName(QStringLiteral("ru.torgovant.Torgovant"));
+    nameApplication();
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     design::installFontSubstitutes();
@@ -26,7 +27,7 @@ int main(int argc, char* argv[])
 
     DefaultRandomSource random;
     QtBoxes boxes;
-    const RecordFile records(QCoreApplication::applicationDirPath());
+    const RecordFile records = playersRecordFile();
     ProgramWindows windows(random, boxes, records);
     windows.showMenu();
     return app.exec();

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "game/boxes.h"
 #include "game/randomsource.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 
@@ -29,18 +32,23 @@ public:
     bool programEnding = false;      // every box closes because the program ends
     std::function<void()> whileOpen; // runs while a box is open, as a tick would
 
-    bool message(QWidget*, BoxIcon icon, const QString& text) override
+    // As the real boxes do, a box whose window went while it was open counts as
+    // unanswered.
+    bool message(QWidget* parent, BoxIcon icon, const QString& text) override
     {
         shown.append({icon, text});
+        const QPointer<QWidget> window(parent);
         runWhileOpen();
-        return !programEnding;
+        return !programEnding && (window || !parent);
     }
 
-    std::optional<QString> askName(QWidget*, const QString& prompt, const QString& title) override
+    std::optional<QString> askName(QWidget* parent, const QString& prompt,
+                                   const QString& title) override
     {
         asked.append({prompt, title});
+        const QPointer<QWidget> window(parent);
         runWhileOpen();
-        if (programEnding)
+        if (programEnding || (parent && !window))
             return std::nullopt;
         if (names.empty())
             return QString();

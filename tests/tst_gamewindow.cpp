@@ -114,6 +114,8 @@ private slots:
     void higherRecordStoredMeanwhileIsKept();
     void failedRecordWriteSaysSoAndOpensNoWindow();
     void programEndingWhileABoxIsOpenSavesNothing();
+    void windowGoneInsideAClockBoxGoesNoFurther_data();
+    void windowGoneInsideAClockBoxGoesNoFurther();
 
     void oneGameEndToEnd();
     void realTimersDriveTheMarketAndTheRepayment();
@@ -914,6 +916,95 @@ void TestGameWindow::programEndingWhileABoxIsOpenSavesNothing()
     QCOMPARE(second.boxes.asked.size(), 1);
     QVERIFY(second.record().isEmpty());
     QCOMPARE(second.recordWindowShown, 0);
+}
+
+enum class Gone
+{
+    WindowDeleted,
+    ProgramEnded,
+};
+
+void TestGameWindow::windowGoneInsideAClockBoxGoesNoFurther_data()
+{
+    QTest::addColumn<QStringList>("fields"); // name, text, name, text, ...
+    QTest::addColumn<int>("box");            // the box, counted from 1, inside which it goes
+    QTest::addColumn<QList<Shown>>("shown");
+    QTest::addColumn<int>("asked");
+    const QStringList won{"prac", " 10", "denga", " 500"};
+    QTest::newRow("tenth-sale box") << won << 1 << QList<Shown>{{BoxIcon::Information, kWon}} << 0;
+    QTest::newRow("name box") << won << 2 << QList<Shown>{{BoxIcon::Information, kWon}} << 1;
+    QTest::newRow("box of a record stored meanwhile")
+        << won << 3
+        << QList<Shown>{{BoxIcon::Information, kWon},
+                        {BoxIcon::Information,
+                         "Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"}}
+        << 1;
+    QTest::newRow("bankruptcy box") << QStringList{"denga", "0", "dolg", " 60000"} << 1
+                                    << QList<Shown>{{BoxIcon::Error, kLost}} << 0;
+    QTest::newRow("time-out box, lost") << QStringList{"time", "0", "prac", " 3"} << 1
+                                        << QList<Shown>{{BoxIcon::Error, kLost}} << 0;
+    QTest::newRow("time-out box, won") << QStringList{"time", "0", "prac", " 12", "denga", " 500"}
+                                       << 1 << QList<Shown>{{BoxIcon::Error, kWon}} << 0;
+    QTest::newRow("name box after the time-out")
+        << QStringList{"time", "0", "prac", " 12", "denga", " 500"} << 2
+        << QList<Shown>{{BoxIcon::Error, kWon}} << 1;
+}
+
+// A box that closed because its window went, or the program, ends its handler:
+// nothing is read, written or shown after it (the sanitizer build sees any read
+// of the deleted window), and the clock is not counted down.
+void TestGameWindow::windowGoneInsideAClockBoxGoesNoFurther()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(int, box);
+    QFETCH(QList<Shown>, shown);
+    QFETCH(int, asked);
+    for (const Gone gone : {Gone::WindowDeleted, Gone::ProgramEnded}) {
+        GameState state;
+        ScriptedRandom random;
+        FakeBoxes boxes;
+        QTemporaryDir folder;
+        const RecordFile records(folder.path());
+        QVERIFY(records.writeRecord(QStringLiteral("A"), QStringLiteral(" 1")).saved);
+        int recordWindowShown = 0;
+        QPointer<GameWindow> window =
+            new GameWindow(state, random, boxes, records, [&] { ++recordWindowShown; });
+        for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+            window->findChild<QLabel*>(fields[i])->setText(fields[i + 1]);
+        const QString timeBefore = window->findChild<QLabel*>(QStringLiteral("time"))->text();
+
+        int opened = 0;
+        boxes.names = {QStringLiteral("Никто")};
+        boxes.whileOpen = [&] {
+            ++opened;
+            // The record that another copy stores while the name box is open.
+            if (opened == 2 && box == 3)
+                QVERIFY(records.writeRecord(QStringLiteral("B"), QStringLiteral(" 900")).saved);
+            if (opened != box)
+                return;
+            if (gone == Gone::WindowDeleted)
+                delete window.data();
+            else
+                boxes.programEnding = true;
+        };
+        const int drawn = random.drawn;
+        if (window)
+            window->onTimer1Timer();
+
+        QCOMPARE(boxes.shown, shown);
+        QCOMPARE(boxes.asked.size(), asked);
+        QCOMPARE(recordWindowShown, 0);
+        QCOMPARE(random.drawn, drawn);
+        const QStringList expectedRecord =
+            box == 3 ? QStringList{"B", " 900"} : QStringList{"A", " 1"};
+        QCOMPARE(records.readRecordLines(), expectedRecord);
+        QCOMPARE(bool(window), gone == Gone::ProgramEnded);
+        if (window) {
+            const QString timeAfter = window->findChild<QLabel*>(QStringLiteral("time"))->text();
+            QCOMPARE(timeAfter, fields.contains("time") ? QStringLiteral("0") : timeBefore);
+            delete window.data();
+        }
+    }
 }
 
 void TestGameWindow::oneGameEndToEnd()

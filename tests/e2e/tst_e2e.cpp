@@ -586,6 +586,14 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
     QCOMPARE(menu.maximum, menu.client.size());
     QVERIFY(menu.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
     keep(client(Desktop::screenshot(), menu), QStringLiteral("menu"));
+    // A file-size limit must fail a record's write, not kill the program.
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_program->process().processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QByteArray ignored;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            ignored = line.mid(7).trimmed();
+    QVERIFY2(ignored.toULongLong(nullptr, 16) & (1ULL << (SIGXFSZ - 1)), ignored.constData());
 
     struct Expected
     {

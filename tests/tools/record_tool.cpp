@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The record file as the program finds and stores it, from a process of its
+// own, so that tests can run it as another user, under limits, from any folder
+// and two at a time.
+//   record_tool read                  prints the record's lines
+//   record_tool store NAME MONEY [--after-go] [--wait MS] [--think MS]
+//                                     stores as a won game does; with --after-go
+//                                     it says "ready" and waits for a line first;
+//                                     --think widens the time between the
+//                                     reading and the writing
+//   record_tool hold                  holds the record's lock until killed
+// With --here, the record beside the tool, whoever may write there.
+#include "game/gamewindow.h"
+#include "game/numberfield.h"
+#include "records/recordfile.h"
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+const char* outcomeName(RecordFile::Outcome outcome)
+{
+    switch (outcome) {
+    case RecordFile::Outcome::Stored:
+        return "stored";
+    case RecordFile::Outcome::NotBetter:
+        return "not better";
+    case RecordFile::Outcome::Busy:
+        return "busy";
+    case RecordFile::Outcome::Failed:
+        break;
+    }
+    return "failed";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    prepareProcess();
+    QCoreApplication app(argc, argv);
+    nameApplication();
+    QStringList arguments = app.arguments().mid(1);
+    const RecordFile records =
+        arguments.removeAll(QStringLiteral("--here")) ? RecordFile(programFolder()) : playersRecordFile();
+    const QString command = arguments.value(0);
+
+    if (command == QLatin1String("read")) {
+        for (const QString& line : records.readRecordLines())
+            say(line);
+        return 0;
+    }
+    if (command == QLatin1String("store") && arguments.size() >= 3) {
+        const QString name = arguments[1];
+        const QString money = arguments[2];
+        auto option = [&](const char* name, int otherwise) {
+            const qsizetype at = arguments.indexOf(QLatin1String(name));
+            return at > 0 ? arguments.value(at + 1).toInt() : otherwise;
+        };
+        const int waitMs = option("--wait", RecordFile::kLockWaitMs);
+        const int thinkMs = option("--think", 0);
+        if (arguments.contains(QLatin1String("--after-go"))) {
+            say(QStringLiteral("ready"));
+            std::string go;
+            std::getline(std::cin, go);
+        }
+        const double value = leadingNumber(money);
+        const RecordFile::StoreResult result = records.storeIfBetter(
+            name, money,
+            [value, thinkMs](const QStringList& lines) {
+                usleep(useconds_t(thinkMs) * 1000);
+                return beatsRecord(lines, value);
+            },
+            waitMs);
+        say(QString::fromLatin1(outcomeName(result.outcome)) + QStringLiteral(": ") +
+            result.reason);
+        return 0;
+    }
+    if (command == QLatin1String("hold")) {
+        records.storeIfBetter({}, {}, [](const QStringList&) {
+            say(QStringLiteral("held"));
+            for (;;)
+                pause();
+            return false;
+        });
+        return 0;
+    }
+    std::fprintf(stderr, "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | hold\n");
+    return 2;
+}
