@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 # The second build: every test again under AddressSanitizer and
@@ -6,6 +7,7 @@ SANITIZED ?= build-asan
 # The third build: without X11 support, as on a desktop without libxcb's
 # headers; its unit suites run on the offscreen platform.
 PORTABLE ?= build-nox11
+PACKAGE ?= build-deb
 FUZZ_SECONDS ?= 300
 # The scenarios on a real X server, one at a time; one that passes only on a
 # retry is listed at the end of `make test`.
@@ -15,7 +17,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test bench fuzz soak install uninstall clean format
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test deb bench fuzz soak install uninstall clean format
 
 all: build
 
@@ -58,6 +60,11 @@ test: setup-test configure configure-sanitized configure-portable
 	@ctest --test-dir $(PORTABLE) --output-on-failure -j $(JOBS) -L unit
 	@tools/retried-summary.sh $(BUILD) $(SANITIZED)
 
+# The Debian package, into $(BUILD)/, from a release build of its own.
+deb:
+	@tools/setup-deps.sh deb
+	@tools/make-deb.sh . $(PACKAGE) $(BUILD)
+
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
 	@for target in numberfield recordfile; do \
@@ -89,4 +96,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE)
+	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE) $(PACKAGE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "artwork.h"
 
 #include <QGuiApplication>
@@ -48,6 +49,17 @@ QImage dollarPicture(int scale)
     return image;
 }
 
+namespace {
+
+// The icon's design, in units of its 32-pixel square.
+constexpr QColor kDisc{0x00, 0x00, 0xFF};
+constexpr QRectF kDot{14, 5, 4.5, 4.5};
+// The letter's outline: a serif sloping into the stem, then a flat base.
+constexpr QPointF kLetter[] = {{11.5, 12},   {18.5, 12}, {18.5, 24}, {21.5, 24}, {21.5, 26.5},
+                               {10.5, 26.5}, {10.5, 24}, {14, 24},   {14, 14.5}, {11.5, 14.5}};
+
+} // namespace
+
 QImage programIcon(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32);
@@ -57,25 +69,42 @@ QImage programIcon(int size)
     painter.scale(size / kIconUnits, size / kIconUnits);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x00, 0x00, 0xFF));
+    painter.setBrush(kDisc);
     painter.drawEllipse(QRectF(0, 0, kIconUnits, kIconUnits));
 
     painter.setBrush(Qt::black);
-    painter.drawEllipse(QRectF(14, 5, 4.5, 4.5)); // the dot
+    painter.drawEllipse(kDot);
     QPainterPath letter;
-    letter.moveTo(11.5, 12); // serif, sloping into the stem
-    letter.lineTo(18.5, 12);
-    letter.lineTo(18.5, 24);
-    letter.lineTo(21.5, 24); // flat base
-    letter.lineTo(21.5, 26.5);
-    letter.lineTo(10.5, 26.5);
-    letter.lineTo(10.5, 24);
-    letter.lineTo(14, 24);
-    letter.lineTo(14, 14.5);
-    letter.lineTo(11.5, 14.5);
+    letter.moveTo(kLetter[0]);
+    for (const QPointF& corner : kLetter)
+        letter.lineTo(corner);
     letter.closeSubpath();
     painter.drawPath(letter);
     return image;
+}
+
+QByteArray programIconSvg()
+{
+    auto number = [](double value) { return QByteArray::number(value, 'g', 6); };
+    QByteArray path = "M";
+    for (const QPointF& corner : kLetter)
+        path += ' ' + number(corner.x()) + ',' + number(corner.y());
+    path += " Z";
+    const QPointF dot = kDot.center();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" "
+           "viewBox=\"0 0 32 32\">\n"
+           "  <rect width=\"32\" height=\"32\" fill=\"#ffffff\"/>\n"
+           "  <circle cx=\"16\" cy=\"16\" r=\"16\" fill=\"" +
+           kDisc.name().toLatin1() +
+           "\"/>\n"
+           "  <ellipse cx=\"" +
+           number(dot.x()) + "\" cy=\"" + number(dot.y()) + "\" rx=\"" + number(kDot.width() / 2) +
+           "\" ry=\"" + number(kDot.height() / 2) +
+           "\" fill=\"#000000\"/>\n"
+           "  <path d=\"" +
+           path + "\" fill=\"#000000\"/>\n</svg>\n";
 }
 
 QString programIconFile(int size)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>
@@ -19,6 +20,9 @@ QImage programIcon(int size);
 // the image file of each.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 QString programIconFile(int size);
+
+// The same icon as a scalable SVG document, for icon themes.
+QByteArray programIconSvg();
 
 // The dollar picture stretched to `box` (without keeping its proportions), at
 // `scale` device pixels to the pixel: made from the drawing at that scale.

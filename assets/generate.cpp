@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the image files of assets/ from their drawings: run after changing them.
 #include "artwork.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[])
          dollarPicture(2).save(folder.filePath(QStringLiteral("dollar@2x.png")));
     for (const int size : kIconSizes)
         ok = ok && programIcon(size).save(folder.filePath(programIconFile(size)));
+    QFile svg(folder.filePath(QStringLiteral("icon.svg")));
+    ok = ok && svg.open(QIODevice::WriteOnly) && svg.write(programIconSvg()) > 0;
     if (!ok)
         std::fprintf(stderr, "could not write the images into %s\n", argv[argc > 1 ? 1 : 0]);
     return ok ? 0 : 1;

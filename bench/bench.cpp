@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what a running game costs against the least its design can cost.
 // Run without arguments (`make bench`): starts its own Xvfb, runs each figure
 // in a child process of this same binary and prints one table.

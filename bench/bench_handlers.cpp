@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of each timer handler and of each player action, for
 // regressions: `make bench` runs it after the table.
 #include "fakes.h"

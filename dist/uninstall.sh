@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `cmake --install` put in place, as listed in its manifest, but
 # keeps the record file: a record outlives the program.
 set -eu

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <unistd.h>
 
 void prepareProcess()
@@ -42,6 +42,6 @@ QByteArray programFolder()
 
 RecordFile playersRecordFile()
 {
-    return RecordFile::forPlayer(
-        programFolder(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return RecordFile::forPlayer(programFolder(),
+                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/artwork.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@ private slots:
     void filesMatchTheirDrawings();
     void pictureIsABlackDollarOnTransparency();
     void iconIsABlueDiscWithWhiteCorners();
+    void scalableIconIsTheSameDrawing();
 };
 
 void TestAssets::filesMatchTheirDrawings_data()
@@ -69,6 +71,18 @@ void TestAssets::pictureIsABlackDollarOnTransparency()
     // About columns 57 to 224 and rows 21 to 364.
     QVERIFY(qAbs(drawing.left() - 57) <= 2 && qAbs(drawing.right() - 224) <= 2);
     QVERIFY(qAbs(drawing.top() - 21) <= 2 && qAbs(drawing.bottom() - 364) <= 2);
+}
+
+void TestAssets::scalableIconIsTheSameDrawing()
+{
+    QFile stored(QStringLiteral(ASSETS_DIR "/icon.svg"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray svg = stored.readAll();
+    QCOMPARE(svg, programIconSvg());
+    // White corners behind the blue disc, the black letter on it.
+    QVERIFY(svg.contains("<rect width=\"32\" height=\"32\" fill=\"#ffffff\"/>"));
+    QVERIFY(svg.contains("<circle cx=\"16\" cy=\"16\" r=\"16\" fill=\"#0000ff\"/>"));
+    QVERIFY(svg.contains("<path d=\"M 11.5,12 18.5,12 18.5,24"));
 }
 
 void TestAssets::iconIsABlueDiscWithWhiteCorners()

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: tools/setup-deps.sh run|test
+# Usage: tools/setup-deps.sh run|test|deb
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libgl-dev
           fonts-liberation)
 # The tests also need the X server and window manager of the scenarios, the
 # tools that drive and photograph them, the metadata validators, and clang for
-# the sanitizer and fuzzing build.
-test_pkgs=("${run_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
-           desktop-file-utils appstream clang libclang-rt-14-dev)
+# the sanitizer and fuzzing build, and what builds and checks the package.
+deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
+test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
+           desktop-file-utils appstream clang libclang-rt-14-dev lintian man-db)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
     test) wanted=("${test_pkgs[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    deb) wanted=("${deb_pkgs[@]}") ;;
+    *) echo "usage: $0 run|test|deb" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -350,7 +352,9 @@ public:
 
     // `record`: the record file put beside the program; nullopt: none.
     // `launcher`: start an installed program through it instead of a copy.
-    bool start(const std::optional<QByteArray>& record, const QString& launcher = {})
+    // `asPlayer`: as an unprivileged user (nobody), when the test runs as root.
+    bool start(const std::optional<QByteArray>& record, const QString& launcher = {},
+               bool asPlayer = false)
     {
         if (!m_folder.isValid() || !m_workingDirectory.isValid())
             return false;
@@ -374,11 +378,27 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_workingDirectory.path());
+        QString program = m_executable;
+        QStringList arguments;
+        if (asPlayer && geteuid() == 0) {
+            // A home and a runtime folder of the player's own, where it can reach them.
+            char home[] = "/tmp/torgovant-player-XXXXXX";
+            if (!mkdtemp(home) || chown(home, 65534, 65534) != 0)
+                return false;
+            m_playerHome = QString::fromLocal8Bit(home);
+            environment.insert(QStringLiteral("HOME"), m_playerHome);
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_playerHome);
+            environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+            program = QStringLiteral("setpriv");
+            arguments =
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral("--"), m_executable};
+        }
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_workingDirectory.path());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         dieWithParent(m_process);
-        m_process.start(m_executable, {});
+        m_process.start(program, arguments);
         return m_process.waitForStarted();
     }
 
@@ -388,6 +408,8 @@ public:
             m_process.kill();
             m_process.waitForFinished();
         }
+        if (!m_playerHome.isEmpty())
+            QDir(m_playerHome).removeRecursively();
     }
 
     QProcess& process() { return m_process; }
@@ -480,6 +502,7 @@ private:
     QTemporaryDir m_workingDirectory;
     QString m_executable;
     QString m_recordPath;
+    QString m_playerHome;
     QProcess m_process;
 };
 
@@ -507,6 +530,7 @@ private slots:
     void endingLeavesNothingBehind_data();
     void endingLeavesNothingBehind();
     void installedLauncherFindsItsRecord();
+    void packagedProgramRunsForAPlayer();
 
 private:
     QImage client(const QImage& screen, const Window& window) const
@@ -522,7 +546,7 @@ private:
     // Starts the program with `record` beside it (none for nullopt), or the
     // installed program through `launcher`, and waits until its menu is drawn.
     std::optional<Window> startWithMenu(const std::optional<QByteArray>& record,
-                                        const QString& launcher = {});
+                                        const QString& launcher = {}, bool asPlayer = false);
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -547,10 +571,10 @@ void TestEndToEnd::cleanup()
 }
 
 std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray>& record,
-                                                  const QString& launcher)
+                                                  const QString& launcher, bool asPlayer)
 {
     m_program = std::make_unique<Program>();
-    if (!m_program->start(record, launcher))
+    if (!m_program->start(record, launcher, asPlayer))
         return std::nullopt;
     const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
     if (!menu) {
@@ -871,6 +895,22 @@ void TestEndToEnd::installedLauncherFindsItsRecord()
     QVERIFY(waitFor(
         [&] { return countRedInk(client(Desktop::screenshot(), *window), kRecordMoney) > 5; }));
     QCOMPARE(countPixels(client(Desktop::screenshot(), *window), kNik, kNavy, 40), 0);
+}
+
+void TestEndToEnd::packagedProgramRunsForAPlayer()
+{
+    // Run by the installation check, which names the command of the extracted package.
+    const QString command = qEnvironmentVariable("TORGOVANT_PACKAGED_COMMAND");
+    if (command.isEmpty())
+        QSKIP("no packaged command named in TORGOVANT_PACKAGED_COMMAND");
+    const auto started = startWithMenu(std::nullopt, command, true);
+    QVERIFY2(started, "the packaged program did not show its menu");
+    // The shipped record, beside the program, until the player stores one.
+    Desktop::clickAt(at(*started, kMenuButtons[2].center()));
+    const auto window = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2);
+    QVERIFY(window);
+    QVERIFY(waitFor(
+        [&] { return countPixels(client(Desktop::screenshot(), *window), kNik, kNavy, 40) > 20; }));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // leadingNumber against a plain second reading of the same grammar, and the
 // round trip of signedText for any finite double.
 #include "game/numberfield.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record file: any content reads without a crash, within the bound, with no
 // line break inside a line; any name and money text write and read back.
 #include "game/numberfield.h"

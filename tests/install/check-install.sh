@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A fresh install into a temporary prefix: files, menu entry, icons, AppStream
-# data, the record kept over a reinstall and an uninstall, and the installed
-# program started through its launcher finding the record beside itself.
-# Usage: check-install.sh BUILD_DIR E2E_TEST SOURCE_DIR
+# data, a staged install (DESTDIR) that gives the same tree, the record kept
+# over a reinstall and an uninstall, and the installed program started through
+# its launcher finding the record beside itself. With --package, also the
+# Debian package: built, checked by lintian, extracted and started as a player.
+# Usage: check-install.sh BUILD_DIR E2E_TEST SOURCE_DIR [--package]
 set -euo pipefail
-build=$1 e2e=$2 source=$3
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+build=$1 e2e=$2 source=$3 package=${4:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-manifest=$prefix/manifest.txt
+manifest=$work/manifest.txt
 cp "$build/install_manifest.txt" "$manifest"
 
 program=$prefix/lib/torgovant/torgovant
@@ -27,19 +31,75 @@ for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
 done
+[ -s "$prefix/share/icons/hicolor/scalable/apps/torgovant.svg" ] || fail "no scalable icon"
 echo "OK: files, menu entry and AppStream data"
 
+# Staged, the same tree lands under the stage: same files, same contents, same modes.
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+listing() { (cd "$1" && find . -printf '%p %y %m\n' | LC_ALL=C sort); }
+[ "$(listing "$prefix")" = "$(listing "$stage$prefix")" ] ||
+    { diff <(listing "$prefix") <(listing "$stage$prefix") >&2; fail "the staged tree differs"; }
+diff -r "$prefix" "$stage$prefix" >&2 || fail "the staged files differ"
+outside=$(cd "$stage" && find . ! -type d | grep -v "^\.$prefix/" || true)
+[ -z "$outside" ] || fail "the staged install put files outside the prefix: $outside"
+echo "OK: a staged install gives the same tree"
+
 # The program starts through the launcher and reads the record beside itself.
-TORGOVANT_INSTALLED_LAUNCHER=$prefix/bin/torgovant "$e2e" installedLauncherFindsItsRecord > "$prefix/e2e.log" 2>&1 ||
-    { cat "$prefix/e2e.log"; fail "the installed program"; }
-grep -q '^PASS   : TestEndToEnd::installedLauncherFindsItsRecord()' "$prefix/e2e.log" ||
-    { cat "$prefix/e2e.log"; fail "the launcher scenario did not run"; }
+TORGOVANT_INSTALLED_LAUNCHER=$prefix/bin/torgovant "$e2e" installedLauncherFindsItsRecord > "$work/e2e.log" 2>&1 ||
+    { cat "$work/e2e.log"; fail "the installed program"; }
+grep -q '^PASS   : TestEndToEnd::installedLauncherFindsItsRecord()' "$work/e2e.log" ||
+    { cat "$work/e2e.log"; fail "the launcher scenario did not run"; }
 echo "OK: the launcher finds the record"
 
 printf 'Holder\r\n 123\r\n' > "$record"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "a reinstall overwrote the record"
 "$source/dist/uninstall.sh" "$manifest" >/dev/null
 [ ! -e "$program" ] && [ ! -e "$entry" ] && [ ! -e "$prefix/bin/torgovant" ] || fail "uninstall left the program"
 [ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "uninstall removed the record"
 echo "OK: reinstall and uninstall keep the record"
+
+[ "$package" = --package ] || exit 0
+if ! command -v dpkg-deb >/dev/null || ! command -v lintian >/dev/null; then
+    echo "SKIP: no dpkg-deb or lintian to build and check the package"
+    exit 0
+fi
+"$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
+deb=$(ls "$work"/out/torgovant_*.deb)
+lintian --fail-on error,warning --pedantic "$deb" > "$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian"; }
+grep -v 'running with root privileges' "$work/lintian.log" || true
+echo "OK: lintian passes $(basename "$deb")"
+
+# Extracted where every user can reach it, and checked there.
+chmod 755 "$work"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for path in usr/games/torgovant usr/lib/games/torgovant/torgovant; do
+    [ -x "$root/$path" ] || fail "the package has no $path"
+done
+for path in usr/lib/games/torgovant/ntgv.tgv usr/share/doc/torgovant/copyright \
+            usr/share/doc/torgovant/changelog.gz usr/share/man/man6/torgovant.6.gz \
+            usr/share/icons/hicolor/scalable/apps/torgovant.svg \
+            usr/share/icons/hicolor/48x48/apps/torgovant.png; do
+    [ -s "$root/$path" ] || fail "the package has no $path"
+done
+file -L "$root/usr/lib/games/torgovant/torgovant" | grep -q ', stripped' || fail "the program is not stripped"
+grep -qx 'Exec=/usr/games/torgovant' "$root/usr/share/applications/ru.torgovant.Torgovant.desktop" ||
+    fail "the packaged menu entry does not start /usr/games/torgovant"
+desktop-file-validate "$root/usr/share/applications/ru.torgovant.Torgovant.desktop" ||
+    fail "desktop-file-validate of the package"
+appstreamcli validate --no-net "$root/usr/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
+    fail "appstreamcli validate of the package"
+warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+    "$root/usr/share/man/man6/torgovant.6.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
+echo "OK: the package's layout, manual page and metadata"
+
+TORGOVANT_PACKAGED_COMMAND=$root/usr/games/torgovant "$e2e" packagedProgramRunsForAPlayer > "$work/e2e.log" 2>&1 ||
+    { cat "$work/e2e.log"; fail "the packaged program"; }
+grep -q '^PASS   : TestEndToEnd::packagedProgramRunsForAPlayer()' "$work/e2e.log" ||
+    { cat "$work/e2e.log"; fail "the packaged scenario did not run"; }
+echo "OK: the packaged program shows its menu and the shipped record to a player"

@@ -55,8 +55,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     nameApplication();
     QStringList arguments = app.arguments().mid(1);
-    const RecordFile records =
-        arguments.removeAll(QStringLiteral("--here")) ? RecordFile(programFolder()) : playersRecordFile();
+    const RecordFile records = arguments.removeAll(QStringLiteral("--here"))
+                                   ? RecordFile(programFolder())
+                                   : playersRecordFile();
     const QString command = arguments.value(0);
 
     if (command == QLatin1String("read")) {
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
         });
         return 0;
     }
-    std::fprintf(stderr, "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | hold\n");
+    std::fprintf(stderr,
+                 "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | hold\n");
     return 2;
 }
