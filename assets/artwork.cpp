@@ -126,7 +126,7 @@ QString stretchedPictureFile(QSize box, int scale)
         .arg(scale > 1 ? QStringLiteral("@%1x").arg(scale) : QString());
 }
 
-QPixmap loadPicture(QSize box)
+QPixmap loadPicture(QSize box, const QColor& ink)
 {
     const int scale = qApp && qApp->devicePixelRatio() > 1 ? 2 : 1;
     // Stretching at run time would hold the full picture and a copy of it at
@@ -139,8 +139,15 @@ QPixmap loadPicture(QSize box)
     }
     // The picture is black throughout, so its alpha is all it holds: a quarter of
     // the memory, kept so in the pixmap and drawn as black by the painter.
-    QPixmap pixmap =
-        QPixmap::fromImage(image.convertToFormat(QImage::Format_Alpha8), Qt::NoFormatConversion);
+    QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    if (ink != QColor(Qt::black)) {
+        // Another ink, on a dark palette, takes the whole colour.
+        QImage inked(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+        inked.fill(ink);
+        inked.setAlphaChannel(alpha);
+        alpha = std::move(inked);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(alpha), Qt::NoFormatConversion);
     pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -31,11 +32,11 @@ QImage stretchedPicture(QSize box, int scale);
 // The name of the image file that holds stretchedPicture(box, scale).
 QString stretchedPictureFile(QSize box, int scale);
 
-// The dollar picture for a box of `box` pixels, at two device pixels to the
-// pixel when the screen has more than one, so that it stays sharp. Read from
-// the file stretched ahead of time for that box; only a box without one is
-// stretched here.
-QPixmap loadPicture(QSize box);
+// The dollar picture for a box of `box` pixels, drawn in `ink`, at two device
+// pixels to the pixel when the screen has more than one, so that it stays
+// sharp. Read from the file stretched ahead of time for that box; only a box
+// without one is stretched here.
+QPixmap loadPicture(QSize box, const QColor& ink = Qt::black);
 
 // The program icon for the windows' captions, at 32 and 64 pixels.
 QIcon programWindowIcon();

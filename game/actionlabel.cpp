@@ -25,8 +25,29 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction())
-            static_cast<ActionLabel*>(widget())->press();
+            label()->press();
     }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name != pressAction() || label()->key().isEmpty())
+            return {};
+        return {label()->key().toString(QKeySequence::NativeText)};
+    }
+    // The figure beside the action is labelled by it.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy()) {
+            if (QAccessibleInterface* figure =
+                    QAccessible::queryAccessibleInterface(label()->buddy()))
+                found.append({figure, QAccessible::Labelled});
+        }
+        return found;
+    }
+
+private:
+    ActionLabel* label() const { return static_cast<ActionLabel*>(widget()); }
 };
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
@@ -46,7 +67,23 @@ ActionLabel::ActionLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 
 void ActionLabel::press()
 {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit mouseDown();
+            emit mouseUp();
+            emit clicked();
+        },
+        Qt::QueuedConnection);
+}
+
+void ActionLabel::pressKey()
+{
     emit mouseDown();
+}
+
+void ActionLabel::releaseKey()
+{
     emit mouseUp();
     emit clicked();
 }

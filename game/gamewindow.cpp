@@ -11,6 +11,7 @@
 #include "records/recordfile.h"
 #include "ui/design.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -130,6 +131,20 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1->setFont(kFigureFont.font());
     Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
 
+    // A screen reader reads each figure with its caption or its action.
+    const std::pair<QLabel*, QWidget*> captions[] = {
+        {Label1, denga},   {Label2, dolg}, {Label5, ac},   {Label6, prac},
+        {gkredit, Label9}, {gac, Label8},  {hac, Label10}, {proz, Text1}};
+    for (const auto& [caption, figure] : captions)
+        caption->setBuddy(figure);
+
+    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
+    gkredit->setKey(QKeySequence(Qt::Key_F2));
+    gac->setKey(QKeySequence(Qt::Key_F3));
+    hac->setKey(QKeySequence(Qt::Key_F4));
+    proz->setKey(QKeySequence(Qt::Key_Return));
+    Text1->installEventFilter(this);
+
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
     connect(hac, &ActionLabel::mouseDown, this, &GameWindow::onHacMouseDown);
     for (ActionLabel* label : {gkredit, proz})
@@ -188,6 +203,65 @@ void GameWindow::write(QLabel* field, const QString& text)
 void GameWindow::setPressed(ActionLabel* label, bool pressed)
 {
     design::setTextColour(label, pressed ? kPressColour : kRestColour);
+}
+
+ActionLabel* GameWindow::actionForKey(const QKeyEvent* event) const
+{
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->type() == QEvent::KeyPress && (event->modifiers() & chords))
+        return nullptr;
+    switch (event->key()) {
+    case Qt::Key_F2:
+        return gkredit;
+    case Qt::Key_F3:
+        return gac;
+    case Qt::Key_F4:
+        return hac;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return proz;
+    default:
+        return nullptr;
+    }
+}
+
+bool GameWindow::actionKey(QKeyEvent* event)
+{
+    ActionLabel* action = actionForKey(event);
+    if (!action)
+        return false;
+    // A held key repeats: it acts once, as a held mouse button does.
+    if (event->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        m_heldKeys.insert(event->key());
+        action->pressKey();
+    } else if (m_heldKeys.remove(event->key())) {
+        // Only the release of a press made here: the release of the key that
+        // closed a box must not act again.
+        action->releaseKey();
+    }
+    return true;
+}
+
+bool GameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        return actionKey(static_cast<QKeyEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!actionKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!actionKey(event))
+        QWidget::keyReleaseEvent(event);
 }
 
 void GameWindow::onTimerKupTimer()

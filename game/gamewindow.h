@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,7 @@ class ActionLabel;
 enum class BoxIcon;
 class AmountEdit;
 class Boxes;
+class QKeyEvent;
 class QLabel;
 class QTimer;
 class RandomSource;
@@ -44,6 +46,11 @@ public:
     // the window or the program went: the tick must then go no further.
     bool checkRecord();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 private:
     ActionLabel* addActionLabel(const char* name, const QString& text, int top);
     QTimer* addTimer(const char* name, int intervalMs);
@@ -52,6 +59,9 @@ private:
     // money or the debt schedules the repayment check.
     void write(QLabel* field, const QString& text);
     void setPressed(ActionLabel* label, bool pressed);
+    // The action whose key `event` is, or none; acts on it, and true when it is one.
+    ActionLabel* actionForKey(const QKeyEvent* event) const;
+    bool actionKey(QKeyEvent* event);
     // Shows a box of the clock. False when the program is ending.
     bool clockBox(BoxIcon icon, const QString& text);
 
@@ -61,6 +71,7 @@ private:
     const RecordFile& m_records;
     std::function<void()> m_showRecordWindow;
     bool m_clockBoxOpen = false;
+    QSet<int> m_heldKeys;
 
     ActionLabel* gkredit;
     ActionLabel* gac;

@@ -4,6 +4,7 @@
 #include "assets/artwork.h"
 #include "ui/design.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 
@@ -35,7 +36,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(design::twipsRect(120, 0, 1545, 2400));
     // Stretched to its box without keeping the picture's proportions.
-    Image1->setPixmap(loadPicture(Image1->size()));
+    inkPicture();
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
 
     // The system's colours: the labels paint no background of their own.
@@ -43,4 +44,18 @@ HelpWindow::HelpWindow(QWidget* parent)
                               kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
     Label2 = design::addLabel(this, "Label2", kCredit, design::twipsRect(1680, 1920, 7935, 255),
                               kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
+}
+
+void HelpWindow::inkPicture()
+{
+    // In the window's text colour: black in the usual scheme, light on a dark one.
+    Image1->setPixmap(loadPicture(Image1->size(), palette().color(QPalette::WindowText)));
+}
+
+void HelpWindow::changeEvent(QEvent* event)
+{
+    // The desktop's scheme changed while the window is open.
+    if (event->type() == QEvent::PaletteChange)
+        inkPicture();
+    QWidget::changeEvent(event);
 }

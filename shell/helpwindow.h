@@ -12,7 +12,12 @@ class HelpWindow : public QWidget
 public:
     explicit HelpWindow(QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void inkPicture();
+
     QLabel* Image1;
     QLabel* Label1;
     QLabel* Label2;

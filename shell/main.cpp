@@ -7,18 +7,19 @@
 #include "ui/design.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     prepareProcess();
-    // Fixed window positions and task-bar hints need X11: on a Wayland desktop
-    // that also runs XWayland, prefer it unless the user chose otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-        (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
+    if (QString problem; !chooseWindowSystem(&problem)) {
+        std::fprintf(stderr, "torgovant: %s\n", qPrintable(problem));
+        return 1;
+    }
+    auto guard = std::make_unique<StartUpGuard>();
     QApplication app(argc, argv);
+    guard.reset();
     nameApplication();
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

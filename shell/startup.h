@@ -10,6 +10,27 @@
 // instead of killing the program with SIGXFSZ.
 void prepareProcess();
 
+// Chooses the window system before the application object is made: X11 where
+// a display answers (it keeps the record window in its place and the menu out
+// of the task bar), else Wayland where a compositor answers. A platform the
+// user named is left to Qt. False, with the reason in `problem`, when there is
+// no display to show the game on.
+bool chooseWindowSystem(QString* problem);
+
+// While it lives (around the making of the application object), a fatal
+// message from Qt, such as a window system it cannot start after all, ends the
+// program with one line that says so and status 1 instead of an abort and a
+// core dump. Qt's other messages are held back meanwhile, and passed on when
+// the guard goes.
+class StartUpGuard
+{
+public:
+    StartUpGuard();
+    ~StartUpGuard();
+    StartUpGuard(const StartUpGuard&) = delete;
+    StartUpGuard& operator=(const StartUpGuard&) = delete;
+};
+
 // The names the desktop and the player's data folder know the program by.
 // Call once the application object exists.
 void nameApplication();

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ private slots:
     void everyControlHasARoleAndARussianName();
     void numberFieldsReadTheirValue();
     void actionsCanBePressedFromAScreenReader();
+    void pressReturnsBeforeTheActionRuns_data();
+    void pressReturnsBeforeTheActionRuns();
+    void captionsLabelTheirFigures();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -143,10 +147,104 @@ void TestAccessibility::actionsCanBePressedFromAScreenReader()
     QVERIFY(credit->actionInterface());
     QCOMPARE(credit->actionInterface()->actionNames(),
              QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(
+        credit->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+        QStringList{QStringLiteral("F2")});
     credit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(game->findChild<QLabel*>("dolg")->text(), QStringLiteral(" 20000"));
+    QTRY_COMPARE(game->findChild<QLabel*>("dolg")->text(), QStringLiteral(" 20000"));
     QCOMPARE(game->findChild<QLabel*>("gkredit")->palette().color(QPalette::WindowText),
              QColor(0x00, 0x00, 0x40));
+}
+
+void TestAccessibility::pressReturnsBeforeTheActionRuns_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field"); // the field the action changes
+    QTest::addColumn<QString>("money"); // none to repay the credit with
+    QTest::newRow("credit") << "gkredit"
+                            << "F2"
+                            << "dolg"
+                            << "0";
+    QTest::newRow("purchase") << "gac"
+                              << "F3"
+                              << "ac"
+                              << " 5000";
+    QTest::newRow("sale") << "hac"
+                          << "F4"
+                          << "prac"
+                          << " 5000";
+    QTest::newRow("investment") << "proz"
+                                << "Return"
+                                << "denga"
+                                << " 5000";
+}
+
+// A screen reader's call must return before the action shows a box, or the
+// reader waits for the box to close; the action then runs once, from the loop.
+void TestAccessibility::pressReturnsBeforeTheActionRuns()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    QFETCH(QString, money);
+    Program program;
+    program.press("Command1");
+    GameWindow* game = program.windows.game();
+    auto set = [&](const char* name, const char* text) {
+        game->findChild<QLabel*>(name)->setText(QString::fromUtf8(text));
+    };
+    set("denga", qPrintable(money));
+    set("Label8", " 100");
+    set("Label10", " 100");
+    set("ac", action == "hac" ? " 1" : "0");
+    game->findChild<QLineEdit*>("Text1")->setText(QStringLiteral("100"));
+    const QString before = game->findChild<QLabel*>(qPrintable(field))->text();
+
+    QAccessibleInterface* label =
+        QAccessible::queryAccessibleInterface(game->findChild<QLabel*>(action));
+    QCOMPARE(
+        label->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+        QStringList{key});
+    int changesWhenBoxOpened = -1;
+    program.boxes.whileOpen = [&] {
+        changesWhenBoxOpened = game->findChild<QLabel*>(qPrintable(field))->text() != before;
+    };
+    label->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(game->findChild<QLabel*>(qPrintable(field))->text(), before);
+    QVERIFY(program.boxes.shown.isEmpty());
+
+    QTRY_VERIFY(game->findChild<QLabel*>(qPrintable(field))->text() != before);
+    const QString after = game->findChild<QLabel*>(qPrintable(field))->text();
+    QTest::qWait(50);
+    QCOMPARE(game->findChild<QLabel*>(qPrintable(field))->text(), after);
+    // The investment shows its box (factor 0: a loss) after changing the money.
+    QCOMPARE(program.boxes.shown.size(), action == "proz" ? 1 : 0);
+    QCOMPARE(changesWhenBoxOpened, action == "proz" ? 1 : -1);
+}
+
+void TestAccessibility::captionsLabelTheirFigures()
+{
+    GameWindow* game = m_program->windows.game();
+    const QList<std::pair<const char*, const char*>> pairs{
+        {"Label1", "denga"},   {"Label2", "dolg"}, {"Label5", "ac"},   {"Label6", "prac"},
+        {"gkredit", "Label9"}, {"gac", "Label8"},  {"hac", "Label10"}, {"proz", "Text1"}};
+    for (const auto& [captionName, figureName] : pairs) {
+        QAccessibleInterface* caption =
+            QAccessible::queryAccessibleInterface(game->findChild<QWidget*>(captionName));
+        QAccessibleInterface* figure =
+            QAccessible::queryAccessibleInterface(game->findChild<QWidget*>(figureName));
+        const auto labelled = caption->relations(QAccessible::Labelled);
+        QVERIFY2(labelled.size() == 1 && labelled[0].first->object() == figure->object(),
+                 captionName);
+        const auto labels = figure->relations(QAccessible::Label);
+        QVERIFY2(labels.size() == 1 && labels[0].first->object() == caption->object(), figureName);
+    }
+    // The clock has no caption: its description says what it holds.
+    QAccessibleInterface* clock =
+        QAccessible::queryAccessibleInterface(game->findChild<QWidget*>("time"));
+    QVERIFY(clock->relations(QAccessible::Label).isEmpty());
+    QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Осталось секунд"));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -9,8 +9,10 @@
 #include "repaints.h"
 #include "ui/design.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,6 +98,9 @@ private slots:
     void amountCap_data();
     void amountCap();
     void typingIsLimitedToNineCharacters();
+    void keysActAsTheMouseDoes_data();
+    void keysActAsTheMouseDoes();
+    void editingKeysStayTheAmountBoxs();
     void anyMouseButtonPressesAndReleases_data();
     void anyMouseButtonPressesAndReleases();
     void clickNeedsTheReleaseOnTheLabel();
@@ -558,6 +563,107 @@ void TestGameWindow::typingIsLimitedToNineCharacters()
     QCOMPARE(edit->text(), QStringLiteral(" 123456789"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral(" 12345678"));
+}
+
+void TestGameWindow::keysActAsTheMouseDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("field");   // the field the action changes
+    QTest::addColumn<QString>("pressed"); // its text after the key's press
+    QTest::addColumn<QString>("released");
+    // clang-format off
+    QTest::newRow("F2: credit on the release")         << int(Qt::Key_F2) << 0 << "gkredit" << "dolg" << "0" << " 20000";
+    QTest::newRow("F3: purchase on the press")         << int(Qt::Key_F3) << 0 << "gac" << "ac" << " 1" << " 1";
+    QTest::newRow("F4: sale on the press")             << int(Qt::Key_F4) << 0 << "hac" << "prac" << " 1" << " 1";
+    QTest::newRow("Return: investment on the release") << int(Qt::Key_Return) << 0 << "proz" << "denga" << "0" << " 300";
+    QTest::newRow("keypad Enter: investment on the release")
+        << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "proz" << "denga" << "0" << " 300";
+    // clang-format on
+}
+
+// Typed into the amount box, which keeps the focus: the press colour shows
+// while the key is down, and a held key's repeats do nothing more.
+void TestGameWindow::keysActAsTheMouseDoes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, action);
+    QFETCH(QString, field);
+    QFETCH(QString, pressed);
+    QFETCH(QString, released);
+    Game game;
+    game.state.koef = 3;
+    // Enough money and shares for a second purchase or sale, which a repeat must not make.
+    game.set("denga", action == "gkredit" ? "0" : " 1000");
+    game.set("Label8", " 100");
+    game.set("Label10", " 7");
+    game.set("ac", action == "hac" ? " 5" : "0");
+    if (action == "proz") {
+        game.set("denga", "0");
+        game.set("denga", " 100");
+        game.amount()->setText(QStringLiteral("100"));
+    }
+    game.boxes.names.clear();
+    AmountEdit* edit = game.amount();
+    const QString typed = edit->text();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+
+    QTest::keyPress(edit, Qt::Key(key), mods);
+    QCOMPARE(game.text(qPrintable(field)), action == "proz" ? QStringLiteral(" 100") : pressed);
+    QCOMPARE(textColour(game.action(qPrintable(action))), kPress);
+    for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+        QKeyEvent repeat(type, key, mods, QString(), true);
+        QApplication::sendEvent(edit, &repeat);
+    }
+    QCOMPARE(game.text(qPrintable(field)), action == "proz" ? QStringLiteral(" 100") : pressed);
+    QCOMPARE(textColour(game.action(qPrintable(action))), kPress);
+    QVERIFY(game.boxes.shown.isEmpty());
+
+    QTest::keyRelease(edit, Qt::Key(key), mods);
+    QCOMPARE(game.text(qPrintable(field)), released);
+    QCOMPARE(textColour(game.action(qPrintable(action))), kRest);
+    QCOMPARE(game.boxes.shown.size(), action == "proz" ? 1 : 0);
+    // The box's own Return comes up in the box: a release without its press acts no more.
+    QTest::keyRelease(edit, Qt::Key(key), mods);
+    QCOMPARE(game.boxes.shown.size(), action == "proz" ? 1 : 0);
+    QCOMPARE(game.text(qPrintable(field)), released);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(edit->hasFocus(), QApplication::focusWidget() == edit);
+    for (QLabel* label : game.window.findChildren<QLabel*>())
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+}
+
+void TestGameWindow::editingKeysStayTheAmountBoxs()
+{
+    Game game;
+    game.set("denga", " 999999999");
+    AmountEdit* edit = game.amount();
+    QTest::keyClicks(edit, QStringLiteral("12345"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("2394"));
+    // The actions' keys with a chord are the box's too: nothing acts.
+    QTest::keyClick(edit, Qt::Key_F3, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(game.text("ac"), QStringLiteral("0"));
+    QCOMPARE(game.text("denga"), QStringLiteral(" 999999999"));
+    QCOMPARE(game.text("dolg"), QStringLiteral("0"));
+    QVERIFY(game.boxes.shown.isEmpty());
+    // The cap and the nine characters hold as before.
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("6789012"));
+    QCOMPARE(edit->text(), QStringLiteral("239467890"));
 }
 
 void TestGameWindow::anyMouseButtonPressesAndReleases_data()

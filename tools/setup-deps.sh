@@ -4,14 +4,17 @@
 # Usage: tools/setup-deps.sh run|test|deb
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libxcb1-dev libgl-dev
-          fonts-liberation)
+run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n
+          libxcb1-dev libgl-dev fonts-liberation)
 # The tests also need the X server and window manager of the scenarios, the
-# tools that drive and photograph them, the metadata validators, and clang for
-# the sanitizer and fuzzing build, and what builds and checks the package.
+# headless Wayland compositor with the accessibility bus that presses buttons
+# there, the tools that drive and photograph them, the metadata validators,
+# clang for the sanitizer and fuzzing build, and what builds and checks the
+# package.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
-           desktop-file-utils appstream clang libclang-rt-14-dev lintian man-db)
+           weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
+           libclang-rt-14-dev lintian man-db)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QStringList>
+#include <QStyle>
+#include <QWidget>
 
 namespace design {
 
@@ -41,11 +43,32 @@ void installFontSubstitutes()
     }
 }
 
+QPalette usualPalette(const QWidget* window, const QColor& background)
+{
+    // The usual light scheme of the window's style, every colour pinned, so
+    // that none comes from the desktop's palette; the design's "default" text
+    // is that scheme's black.
+    QPalette palette = window->style()->standardPalette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            palette.setColor(g, r, palette.color(g, r));
+        }
+    }
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+    }
+    palette.setColor(QPalette::Window, background);
+    return palette;
+}
+
 void paintBackground(QWidget* window, const QColor& background)
 {
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, background);
-    window->setPalette(palette);
+    window->setPalette(usualPalette(window, background));
     window->setAutoFillBackground(true);
 }
 

@@ -52,7 +52,10 @@ struct FontDesign
 // missing. Call once after the application object exists.
 void installFontSubstitutes();
 
-// Gives `window` the background the design fixes for it.
+// Gives `window` the background the design fixes for it, and with it the
+// usual light scheme whatever the desktop's palette: the design's colours are
+// chosen against that scheme's black text, which a dark palette would turn
+// light on the design's yellow.
 void paintBackground(QWidget* window, const QColor& background);
 
 // Sets the colour of `widget`'s text, and of its children's.

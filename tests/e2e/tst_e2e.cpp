@@ -530,6 +530,9 @@ private slots:
     void endingLeavesNothingBehind_data();
     void endingLeavesNothingBehind();
     void installedLauncherFindsItsRecord();
+    void keyboardAlonePlaysEveryAction();
+    void withoutADisplayItSaysSoAndEnds_data();
+    void withoutADisplayItSaysSoAndEnds();
     void packagedProgramRunsForAPlayer();
 
 private:
@@ -769,6 +772,119 @@ void TestEndToEnd::playChangesOnlyItsFields()
     QVERIFY2(qAbs(textEnd() - nine) <= 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
     keep(shot(), QStringLiteral("typed-ten"));
+}
+
+void TestEndToEnd::keyboardAlonePlaysEveryAction()
+{
+    const auto started = startWithMenu(std::nullopt);
+    QVERIFY2(started, "the menu did not show");
+    // The menu's focus is on "Начать игру"; Space presses it.
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    QVERIFY(game);
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
+    QVERIFY(
+        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    auto shot = [&] { return client(Desktop::screenshot(), *game); };
+    auto key = [](const char* name) {
+        Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
+    };
+
+    // F2: three credits, the money and the debt at 60000 each.
+    QImage before = shot();
+    for (int i = 0; i < 3; ++i)
+        key("F2");
+    QVERIFY(waitFor([&] { return shot().copy(game::dolg) != before.copy(game::dolg); }));
+
+    // F3 held shows the press colour; a purchase needs a price the money covers,
+    // so the key is pressed until one is bought.
+    Desktop::xdotool({QStringLiteral("keydown"), QStringLiteral("F3")});
+    QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) > 20; }));
+    keep(shot(), QStringLiteral("keyboard-buy-held"));
+    Desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("F3")});
+    QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) == 0; }));
+    const QImage noShares = shot().copy(game::ac);
+    QVERIFY2(waitFor(
+                 [&] {
+                     key("F3");
+                     QTest::qWait(150);
+                     return shot().copy(game::ac) != noShares;
+                 },
+                 60000),
+             "no purchase in a minute of presses");
+
+    // F4 sells it: the sold count moves.
+    const QImage noneSold = shot().copy(game::prac);
+    key("F4");
+    QVERIFY(waitFor([&] { return shot().copy(game::prac) != noneSold; }));
+
+    // Enter invests the typed amount: a box, closed by Enter too, and only one.
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                      QStringLiteral("100")});
+    QTest::qWait(200);
+    key("Return");
+    std::optional<Window> box;
+    QVERIFY(waitFor([&] {
+        for (const Window& w : m_program->windows())
+            if (w.name.contains(QStringLiteral("производств")) && w.managed)
+                box = w;
+        return box.has_value();
+    }));
+    keep(client(Desktop::screenshot(), *box), QStringLiteral("keyboard-investment-box"));
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box->id});
+    key("Return");
+    QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
+    QTest::qWait(500);
+    QCOMPARE(m_program->windows().size(), 2);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+    keep(shot(), QStringLiteral("keyboard-after-play"));
+}
+
+void TestEndToEnd::withoutADisplayItSaysSoAndEnds_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no display") << QString() << QString() << "no display to show the game on";
+    QTest::newRow("a dead X server")
+        << QStringLiteral(":%1") << QString() << "cannot reach the X display";
+    QTest::newRow("a dead compositor") << QString() << QStringLiteral("torgovant-nobody-listens")
+                                       << "cannot reach the Wayland display";
+}
+
+void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, says);
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    if (!display.isEmpty()) {
+        // A display number no server holds.
+        int number = 900;
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+            ++number;
+        environment.insert(QStringLiteral("DISPLAY"), display.arg(number));
+    }
+    if (!wayland.isEmpty())
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    QProcess program;
+    dieWithParent(program);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(TORGOVANT_EXE), {});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(told.count(u'\n'), 1);
+    QVERIFY2(told.startsWith(QLatin1String("torgovant: ") + says), qPrintable(told));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 void TestEndToEnd::investmentShowsItsBox()
