@@ -88,6 +88,11 @@ void ActionLabel::releaseKey()
     emit clicked();
 }
 
+void ActionLabel::cancelKey()
+{
+    emit mouseUp();
+}
+
 void ActionLabel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();

@@ -25,9 +25,11 @@ public:
     // the action shows a box.
     void press();
 
-    // The action's key going down and coming up.
+    // The action's key going down and coming up; or its press lost, when the
+    // window lost the keyboard before the key came up: no click follows.
     void pressKey();
     void releaseKey();
+    void cancelKey();
 
 signals:
     void mouseDown();

@@ -252,6 +252,20 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void GameWindow::changeEvent(QEvent* event)
+{
+    // A key held while the window loses the keyboard comes up elsewhere.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        for (const int key : std::as_const(m_heldKeys)) {
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+            if (ActionLabel* action = actionForKey(&up))
+                action->cancelKey();
+        }
+        m_heldKeys.clear();
+    }
+    QWidget::changeEvent(event);
+}
+
 void GameWindow::keyPressEvent(QKeyEvent* event)
 {
     if (!actionKey(event))

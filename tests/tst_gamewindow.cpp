@@ -631,6 +631,21 @@ void TestGameWindow::keysActAsTheMouseDoes()
     QCOMPARE(game.text(qPrintable(field)), released);
     QCOMPARE(edit->text(), typed);
     QCOMPARE(edit->hasFocus(), QApplication::focusWidget() == edit);
+
+    // Held while the window loses the keyboard: the colour rests, nothing acts.
+    game.window.show();
+    game.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.window));
+    QTest::keyPress(edit, Qt::Key(key), mods);
+    QCOMPARE(textColour(game.action(qPrintable(action))), kPress);
+    const QString held = game.text(qPrintable(field));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(textColour(game.action(qPrintable(action))), kRest);
+    QTest::keyRelease(edit, Qt::Key(key), mods);
+    QCOMPARE(game.text(qPrintable(field)), held);
     for (QLabel* label : game.window.findChildren<QLabel*>())
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
 }
