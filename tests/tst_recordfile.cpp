@@ -250,6 +250,7 @@ private slots:
     void aHeldLockWaitsAndAStaleOneIsTakenOver();
     void leftoversOfKilledWritesAreRemoved();
     void systemWideInstallStoresInTheDataFolder();
+    void noFolderAtAllReadsNothingAndRefusesToWrite();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -669,6 +670,26 @@ void TestRecordFile::systemWideInstallStoresInTheDataFolder()
              QByteArray("Ann\r\n 500\r\n"));
     QCOMPARE(readBytes(place.record()), seed);
     QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"Ann", " 500"}));
+}
+
+void TestRecordFile::noFolderAtAllReadsNothingAndRefusesToWrite()
+{
+    // Never the working directory: a record there stays untouched.
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    put(m_path, "Decoy\r\n 999\r\n");
+    const RecordFile nowhere{QByteArray()};
+    QVERIFY(nowhere.readRecordLines().isEmpty());
+    const auto written = nowhere.writeRecord(QStringLiteral("Ann"), QStringLiteral(" 5"));
+    QVERIFY(!written.saved);
+    QCOMPARE(written.reason, QStringLiteral("папка игры не найдена"));
+    const auto stored = nowhere.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
+                                              [](const QStringList&) { return true; });
+    QCOMPARE(stored.outcome, RecordFile::Outcome::Failed);
+    QCOMPARE(stored.reason, QStringLiteral("папка игры не найдена"));
+    QCOMPARE(contents(m_path), QByteArray("Decoy\r\n 999\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"ntgv.tgv"});
+    QVERIFY(QDir::setCurrent(saved));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)
