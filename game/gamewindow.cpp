@@ -205,12 +205,9 @@ void GameWindow::setPressed(ActionLabel* label, bool pressed)
     design::setTextColour(label, pressed ? kPressColour : kRestColour);
 }
 
-ActionLabel* GameWindow::actionForKey(const QKeyEvent* event) const
+ActionLabel* GameWindow::actionForKey(int key) const
 {
-    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (event->type() == QEvent::KeyPress && (event->modifiers() & chords))
-        return nullptr;
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_F2:
         return gkredit;
     case Qt::Key_F3:
@@ -227,7 +224,11 @@ ActionLabel* GameWindow::actionForKey(const QKeyEvent* event) const
 
 bool GameWindow::actionKey(QKeyEvent* event)
 {
-    ActionLabel* action = actionForKey(event);
+    // With a chord the key is Text1's, as its editing shortcuts are.
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->type() == QEvent::KeyPress && (event->modifiers() & chords))
+        return false;
+    ActionLabel* action = actionForKey(event->key());
     if (!action)
         return false;
     // A held key repeats: it acts once, as a held mouse button does.
@@ -256,11 +257,8 @@ void GameWindow::changeEvent(QEvent* event)
 {
     // A key held while the window loses the keyboard comes up elsewhere.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        for (const int key : std::as_const(m_heldKeys)) {
-            QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-            if (ActionLabel* action = actionForKey(&up))
-                action->cancelKey();
-        }
+        for (const int key : std::as_const(m_heldKeys))
+            actionForKey(key)->cancelKey();
         m_heldKeys.clear();
     }
     QWidget::changeEvent(event);

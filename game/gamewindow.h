@@ -60,8 +60,9 @@ private:
     // money or the debt schedules the repayment check.
     void write(QLabel* field, const QString& text);
     void setPressed(ActionLabel* label, bool pressed);
-    // The action whose key `event` is, or none; acts on it, and true when it is one.
-    ActionLabel* actionForKey(const QKeyEvent* event) const;
+    // The action whose key `key` is, or none.
+    ActionLabel* actionForKey(int key) const;
+    // Acts on an action's key: true when `event` is one, consumed.
     bool actionKey(QKeyEvent* event);
     // Shows a box of the clock. False when the program is ending.
     bool clockBox(BoxIcon icon, const QString& text);

@@ -160,9 +160,7 @@ private:
 
 bool entryExists(const QString& path)
 {
-    struct stat entry
-    {
-    };
+    struct stat entry = {};
     return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
 }
 
@@ -179,13 +177,9 @@ QString obstacle(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
     QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat entry
-    {
-    };
+    struct stat entry = {};
     if (::lstat(file.constData(), &entry) == 0) {
-        struct stat target
-        {
-        };
+        struct stat target = {};
         if (::stat(file.constData(), &target) != 0 || !S_ISREG(target.st_mode))
             return kNotRegular;
         if (!writableByUs(file, W_OK))
@@ -200,9 +194,7 @@ QString obstacle(const QString& path)
     } else if (errno != ENOENT) {
         return kFolderUnreachable;
     }
-    struct stat directory
-    {
-    };
+    struct stat directory = {};
     if (::stat(folder.constData(), &directory) != 0 || !S_ISDIR(directory.st_mode))
         return kFolderUnreachable;
     if (!writableByUs(folder, W_OK | X_OK))
@@ -250,9 +242,7 @@ QString shortWriteReason(const QFileDevice& file, const QString& folder, qsizety
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         limit.rlim_cur < rlim_t(size))
         return kTooLarge;
-    struct statvfs space
-    {
-    };
+    struct statvfs space = {};
     if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 &&
         space.f_bavail * space.f_frsize < std::uint64_t(size))
         return kNoSpace;

@@ -121,7 +121,7 @@ struct HeldMessage
     QString text;
 };
 QtMessageHandler previousHandler = nullptr;
-QList<HeldMessage>* heldMessages = nullptr;
+QList<HeldMessage> heldMessages;
 
 void guardStartUp(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -132,29 +132,27 @@ void guardStartUp(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fflush(stderr);
         ::_exit(1);
     }
-    heldMessages->append({type, QByteArray(context.category), text});
+    heldMessages.append({type, QByteArray(context.category), text});
 }
 
 } // namespace
 
 StartUpGuard::StartUpGuard()
 {
-    heldMessages = new QList<HeldMessage>;
     previousHandler = qInstallMessageHandler(guardStartUp);
 }
 
 StartUpGuard::~StartUpGuard()
 {
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& message : std::as_const(*heldMessages)) {
+    for (const HeldMessage& message : std::as_const(heldMessages)) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         if (previousHandler)
             previousHandler(message.type, context, message.text);
         else
             qt_message_output(message.type, context, message.text);
     }
-    delete heldMessages;
-    heldMessages = nullptr;
+    heldMessages.clear();
 }
 
 void nameApplication()

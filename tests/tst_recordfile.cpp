@@ -102,9 +102,7 @@ QStringList tree(const QByteArray& folder)
     for (const QString& name : dir.entryList(
              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QByteArray path = folder + '/' + QFile::encodeName(name);
-        struct stat entry
-        {
-        };
+        struct stat entry = {};
         ::lstat(path.constData(), &entry);
         if (S_ISLNK(entry.st_mode))
             entries << name + QStringLiteral(" -> ") +

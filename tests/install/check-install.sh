@@ -11,6 +11,14 @@ build=$1 e2e=$2 source=$3 package=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs one scenario of the end-to-end harness, which must pass, not skip.
+scenario() {
+    local name=$1 what=$2
+    shift 2
+    env "$@" "$e2e" "$name" > "$work/e2e.log" 2>&1 || { cat "$work/e2e.log"; fail "$what"; }
+    grep -q "^PASS   : TestEndToEnd::$name()" "$work/e2e.log" ||
+        { cat "$work/e2e.log"; fail "the scenario $name did not run"; }
+}
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -46,10 +54,8 @@ outside=$(cd "$stage" && find . ! -type d | grep -v "^\.$prefix/" || true)
 echo "OK: a staged install gives the same tree"
 
 # The program starts through the launcher and reads the record beside itself.
-TORGOVANT_INSTALLED_LAUNCHER=$prefix/bin/torgovant "$e2e" installedLauncherFindsItsRecord > "$work/e2e.log" 2>&1 ||
-    { cat "$work/e2e.log"; fail "the installed program"; }
-grep -q '^PASS   : TestEndToEnd::installedLauncherFindsItsRecord()' "$work/e2e.log" ||
-    { cat "$work/e2e.log"; fail "the launcher scenario did not run"; }
+scenario installedLauncherFindsItsRecord "the installed program" \
+    TORGOVANT_INSTALLED_LAUNCHER="$prefix/bin/torgovant"
 echo "OK: the launcher finds the record"
 
 printf 'Holder\r\n 123\r\n' > "$record"
@@ -98,8 +104,6 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
 echo "OK: the package's layout, manual page and metadata"
 
-TORGOVANT_PACKAGED_COMMAND=$root/usr/games/torgovant "$e2e" packagedProgramRunsForAPlayer > "$work/e2e.log" 2>&1 ||
-    { cat "$work/e2e.log"; fail "the packaged program"; }
-grep -q '^PASS   : TestEndToEnd::packagedProgramRunsForAPlayer()' "$work/e2e.log" ||
-    { cat "$work/e2e.log"; fail "the packaged scenario did not run"; }
+scenario packagedProgramRunsForAPlayer "the packaged program" \
+    TORGOVANT_PACKAGED_COMMAND="$root/usr/games/torgovant"
 echo "OK: the packaged program shows its menu and the shipped record to a player"
