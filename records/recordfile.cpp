@@ -1,30 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
+#include <chrono>
 #include <fcntl.h>
 #include <optional>
-#include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
+
+// Below QSaveFile and QLockFile, on purpose. QSaveFile::commit() ignores a
+// failed fdatasync and renames the file into place all the same; it leaves
+// named temporary files behind when killed, and reaches a folder only by a
+// path held as text. QLockFile opens whatever stands at its name (a FIFO hangs
+// it, a link to /dev/zero spins), guesses at stale locks, and reports a full
+// disk as a lock it could not get. Neither says which system call failed.
 
 namespace {
 
 constexpr char kFileName[] = "ntgv.tgv";
-constexpr char kLockName[] = "ntgv.tgv.lock";
+// The one name a store gives its new file before the file replaces the record,
+// and only for the moment between the two: hidden, and no name a player would
+// choose, so that removing it can never take a file of the player's.
+constexpr char kNewName[] = ".ntgv.tgv.torgovant-new";
+// How often a store asks for the lock while another copy holds it.
+constexpr int kLockPollMs = 10;
+// Links followed from the record's name to the file a store replaces.
+constexpr int kMaxLinks = 40;
 // Code page 1251 above ASCII: the character of each byte from 0x80 to 0xFF, as
 // the system's converter decodes it (0x98, undefined in the code page, stands
 // for U+0098). A table of our own, not the converter: opening that converter
@@ -101,189 +109,233 @@ QString storableLine(const QString& text)
     return line;
 }
 
-const QString kNoFolder = QStringLiteral("папка игры не найдена");
-const QString kFolderUnreachable = QStringLiteral("папка игры недоступна");
-const QString kFolderNotWritable = QStringLiteral("нет прав на запись в папку игры");
+// A descriptor that closes itself.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
 const QString kFileReadOnly = QStringLiteral("файл рекорда доступен только для чтения");
 const QString kDiskReadOnly = QStringLiteral("диск доступен только для чтения");
-const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
 const QString kNoSpace = QStringLiteral("нет места на диске");
 const QString kTooLarge = QStringLiteral("файл превысил допустимый размер");
 const QString kIoError = QStringLiteral("ошибка ввода-вывода диска");
+const QString kWriteError = QStringLiteral("ошибка записи файла рекорда");
 
-// Reaches the files of a folder by a path Qt can hold, whatever bytes the
-// folder's name is made of: a name that survives decoding is used as it is;
-// another is reached through a descriptor of the folder, held while this lives.
-class FolderPath
+QString notFound(RecordFile::Place place)
 {
-public:
-    explicit FolderPath(const QByteArray& folder)
-    {
-        if (folder.isEmpty())
-            return;
-        const QString decoded = QFile::decodeName(folder);
-        if (QFile::encodeName(decoded) == folder) {
-            m_path = decoded;
-            return;
-        }
-#ifdef Q_OS_LINUX
-        m_descriptor = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (m_descriptor >= 0)
-            m_path = QStringLiteral("/proc/self/fd/%1").arg(m_descriptor);
-#endif
-    }
-    ~FolderPath()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FolderPath(const FolderPath&) = delete;
-    FolderPath& operator=(const FolderPath&) = delete;
+    return place == RecordFile::Place::DataFolder ? QStringLiteral("папка данных игрока не найдена")
+                                                  : QStringLiteral("папка игры не найдена");
+}
 
-    bool found() const
-    {
-        return !m_path.isEmpty();
-    }
-    QString path() const
-    {
-        return m_path;
-    }
-    QString file(const char* name) const
-    {
-        return m_path + u'/' + QLatin1String(name);
-    }
+QString unreachable(RecordFile::Place place)
+{
+    return place == RecordFile::Place::DataFolder ? QStringLiteral("папка данных игрока недоступна")
+                                                  : QStringLiteral("папка игры недоступна");
+}
 
-private:
-    QString m_path;
-    int m_descriptor = -1;
+QString notWritable(RecordFile::Place place)
+{
+    return place == RecordFile::Place::DataFolder
+               ? QStringLiteral("нет прав на запись в папку данных игрока")
+               : QStringLiteral("нет прав на запись в папку игры");
+}
+
+// The player's words for the error of the system call that failed.
+QString reasonFor(int error, RecordFile::Place place)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return kNoSpace;
+    case EFBIG:
+        return kTooLarge;
+    case EIO:
+        return kIoError;
+    case EROFS:
+        return kDiskReadOnly;
+    case EACCES:
+    case EPERM:
+        return notWritable(place);
+    case ENOENT:
+    case ENOTDIR:
+        return unreachable(place);
+    default:
+        return kWriteError;
+    }
+}
+
+Descriptor openFolder(const QByteArray& path, int flags)
+{
+    return Descriptor(::open(path.constData(), flags | O_DIRECTORY | O_CLOEXEC));
+}
+
+// The file a store replaces: the record's own entry, or the regular file its
+// links end at, with the folder that holds it.
+struct Target
+{
+    Descriptor folder;
+    QByteArray name;
+    bool exists = false;
+    struct stat status = {};
 };
 
-bool entryExists(const QString& path)
+// Follows the links from `name` in `folder` without leaving the descriptors:
+// the folders on the way need not have names that decode. A link must end at
+// an existing regular file; anything else at the name is not the record's.
+std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
 {
-    struct stat entry = {};
-    return ::lstat(QFile::encodeName(path).constData(), &entry) == 0;
-}
-
-bool writableByUs(const QByteArray& path, int mode)
-{
-    return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
-}
-
-// What stands in the way of replacing the record at `path`, asked of the
-// system before anything is written; empty when nothing does. A link counts
-// only when it ends at an existing regular file, whose folder then takes the
-// temporary file.
-QString obstacle(const QString& path)
-{
-    const QByteArray file = QFile::encodeName(path);
-    QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat entry = {};
-    if (::lstat(file.constData(), &entry) == 0) {
-        struct stat target = {};
-        if (::stat(file.constData(), &target) != 0 || !S_ISREG(target.st_mode))
-            return kNotRegular;
-        if (!writableByUs(file, W_OK))
-            return errno == EROFS ? kDiskReadOnly : kFileReadOnly;
-        if (S_ISLNK(entry.st_mode)) {
-            char resolved[PATH_MAX];
-            if (!::realpath(file.constData(), resolved))
-                return kNotRegular;
-            folder = QByteArray(resolved);
-            folder.truncate(std::max<qsizetype>(folder.lastIndexOf('/'), 1));
+    Target target;
+    target.folder = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    target.name = kFileName;
+    if (!target.folder.valid()) {
+        *why = reasonFor(errno, place);
+        return std::nullopt;
+    }
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        if (::fstatat(target.folder.get(), target.name.constData(), &target.status,
+                      AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT && links == 0)
+                return target;
+            *why = errno == ENOENT ? kNotRegular : reasonFor(errno, place);
+            return std::nullopt;
         }
-    } else if (errno != ENOENT) {
-        return kFolderUnreachable;
+        if (S_ISREG(target.status.st_mode)) {
+            target.exists = true;
+            return target;
+        }
+        if (!S_ISLNK(target.status.st_mode))
+            break;
+        std::array<char, 4096> link{};
+        const ssize_t length =
+            ::readlinkat(target.folder.get(), target.name.constData(), link.data(), link.size());
+        if (length <= 0 || length >= ssize_t(link.size()))
+            break;
+        const QByteArray to(link.data(), length);
+        const qsizetype slash = to.lastIndexOf('/');
+        const QByteArray within = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : to.left(slash);
+        target.name = to.mid(slash + 1);
+        if (target.name.isEmpty())
+            break;
+        Descriptor next(
+            ::openat(target.folder.get(), within.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!next.valid())
+            break;
+        target.folder = std::move(next);
     }
-    struct stat directory = {};
-    if (::stat(folder.constData(), &directory) != 0 || !S_ISDIR(directory.st_mode))
-        return kFolderUnreachable;
-    if (!writableByUs(folder, W_OK | X_OK))
-        return errno == EROFS ? kDiskReadOnly : kFolderNotWritable;
-    return {};
+    *why = kNotRegular;
+    return std::nullopt;
 }
 
-// Why a write that passed the checks above still failed: the system error that
-// Qt recorded in the file's error text at the failing call, where it is one the
-// player can act on.
-QString reasonAfter(const QFileDevice& file)
+QByteArray encodedRecord(const QString& name, const QString& moneyText)
 {
-    const QString recorded = file.errorString();
-    const std::pair<int, const QString&> known[] = {
-        {ENOSPC, kNoSpace},
-        {EDQUOT, kNoSpace},
-        {EFBIG, kTooLarge},
-        {EIO, kIoError},
-        {EROFS, kDiskReadOnly},
-        {EACCES, kFolderNotWritable},
-        {EPERM, kFolderNotWritable},
-        {ENOENT, kFolderUnreachable},
-        {ENOTDIR, kFolderUnreachable},
-    };
-    for (const auto& [code, reason] : known) {
-        if (recorded.contains(qt_error_string(code)))
-            return reason;
-    }
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("не удалось открыть файл рекорда");
-    case QFileDevice::RenameError:
-        return QStringLiteral("не удалось заменить файл рекорда");
-    default:
-        return QStringLiteral("ошибка записи файла рекорда");
-    }
+    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
+                         QStringLiteral("\r\n");
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text)
+        bytes += encode(c).value_or('?');
+    return bytes;
 }
 
-// Why a write stopped short: Qt records no error for a write that got part of
-// its bytes out, so the cause is read from the limits it ran into.
-QString shortWriteReason(const QFileDevice& file, const QString& folder, qsizetype size)
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        limit.rlim_cur < rlim_t(size))
-        return kTooLarge;
-    struct statvfs space = {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 &&
-        space.f_bavail * space.f_frsize < std::uint64_t(size))
-        return kNoSpace;
-    return reasonAfter(file);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
-// A write killed between its temporary file and the rename leaves the
-// temporary file behind: "ntgv.tgv." and six letters or digits.
-bool isLeftover(const QFileInfo& entry)
+// Gives the unnamed file `fd` the new file's name in `folder`. Without
+// CAP_DAC_READ_SEARCH the kernel refuses AT_EMPTY_PATH; the descriptor's entry
+// in /proc is the documented way for everyone else.
+bool linkUnnamed(int fd, int folder)
 {
-    const QString name = entry.fileName();
-    const QString prefix = QLatin1String(kFileName) + u'.';
-    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix) || entry.isSymLink() ||
-        !entry.isFile())
+    if (::linkat(fd, "", folder, kNewName, AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != ENOENT && errno != EPERM)
         return false;
-    return std::all_of(name.begin() + prefix.size(), name.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), folder, kNewName, AT_SYMLINK_FOLLOW) == 0;
 }
 
-void removeLeftovers(const QString& folder)
+// Writes the record into a new file beside its target, syncs it, puts it in
+// the target's place and syncs the folder: a crash at any point leaves the old
+// record or the new one, and at most the one new file's name beside them,
+// which the next store removes.
+RecordFile::WriteResult replace(int recordFolder, RecordFile::Place place, const QByteArray& bytes)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& entry : entries) {
-        if (isLeftover(entry))
-            QFile::remove(entry.filePath());
+    QString why;
+    std::optional<Target> target = resolve(recordFolder, place, &why);
+    if (!target)
+        return {false, why};
+    const int folder = target->folder.get();
+    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
+        return {false, errno == EROFS ? kDiskReadOnly : kFileReadOnly};
+
+    // A leftover of a store that was killed before its rename.
+    if (::unlinkat(folder, kNewName, 0) != 0 && errno != ENOENT)
+        return {false, reasonFor(errno, place)};
+    const mode_t mode = target->exists ? target->status.st_mode & 07777 : 0666;
+    bool named = false;
+    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!file.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files.
+        named = true;
+        file = Descriptor(
+            ::openat(folder, kNewName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     }
+    if (!file.valid())
+        return {false, reasonFor(errno, place)};
+    auto fail = [&](int error) {
+        if (named)
+            ::unlinkat(folder, kNewName, 0);
+        return RecordFile::WriteResult{false, reasonFor(error, place)};
+    };
+    // The old record's permissions carry over, whatever the umask.
+    if (target->exists && ::fchmod(file.get(), mode) != 0)
+        return fail(errno);
+    if (!writeAll(file.get(), bytes) || ::fdatasync(file.get()) != 0)
+        return fail(errno);
+    if (!named && !linkUnnamed(file.get(), folder))
+        return fail(errno);
+    named = true;
+    if (::renameat(folder, kNewName, folder, target->name.constData()) != 0)
+        return fail(errno);
+    if (::fsync(folder) != 0)
+        return {false, reasonFor(errno, place)};
+    return {true, {}};
 }
 
-QStringList readLines(const QString& path)
+QStringList splitLines(const QString& text)
 {
-    // A regular file only: opening a FIFO put in its place would wait for ever.
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = decode(file.read(RecordFile::kMaxBytesRead));
-    file.close();
-
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -299,97 +351,166 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
+// The lines of the record in `folder`; `found` says whether anything stands at
+// its name, so that a seed is read only where there is no record at all.
+QStringList readAt(int folder, bool* found = nullptr)
+{
+    struct stat status = {};
+    const bool exists = ::fstatat(folder, kFileName, &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found)
+        *found = exists;
+    if (!exists)
+        return {};
+    // Not blocking: a FIFO put in its place would otherwise wait for a writer
+    // for ever. What was opened is checked, not what stood there before.
+    const Descriptor file(
+        ::openat(folder, kFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    QByteArray bytes(RecordFile::kMaxBytesRead, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.get(), bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return splitLines(decode(bytes));
+}
+
+// Creates the player's data folder and the folders above it, private as the
+// XDG rules ask.
+bool makeFolders(const QByteArray& path)
+{
+    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray prefix = slash < 0 ? path : path.left(slash);
+        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            return true;
+    }
+}
+
+// Whether the player may create or replace the record in `folder`: what a
+// store there would need, asked without writing anything.
+bool replaceableIn(const QByteArray& path)
+{
+    const Descriptor folder = openFolder(path, O_RDONLY);
+    if (!folder.valid())
+        return false;
+    QString why;
+    const std::optional<Target> target =
+        resolve(folder.get(), RecordFile::Place::ProgramFolder, &why);
+    if (!target)
+        return false;
+    const int within = target->folder.get();
+    if (target->exists && ::faccessat(within, target->name.constData(), W_OK, AT_EACCESS) != 0)
+        return false;
+    struct stat status = {};
+    if (::faccessat(within, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(within, &status) != 0)
+        return false;
+    // In a sticky folder (/tmp and its kind), only the file's owner, the
+    // folder's owner or root may replace the file.
+    const uid_t us = ::geteuid();
+    return !target->exists || !(status.st_mode & S_ISVTX) || us == 0 || status.st_uid == us ||
+           target->status.st_uid == us;
+}
+
 } // namespace
 
-RecordFile::RecordFile(QByteArray folder, QByteArray seedFolder)
-    : m_folder(std::move(folder)), m_seedFolder(std::move(seedFolder))
+RecordFile::RecordFile(QByteArray folder, Place place, QByteArray seedFolder)
+    : m_folder(std::move(folder)), m_place(place), m_seedFolder(std::move(seedFolder))
 {
 }
 
 RecordFile::RecordFile(const QString& folder) : RecordFile(QFile::encodeName(folder)) {}
 
-RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QString& dataFolder)
+RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
+                                 Beside beside)
 {
-    if (!programFolder.isEmpty()) {
-        const FolderPath beside(programFolder);
-        if (beside.found() && obstacle(beside.file(kFileName)).isEmpty())
-            return RecordFile(programFolder);
+    if (!dataFolder.isEmpty()) {
+        struct stat status = {};
+        const QByteArray record = dataFolder + '/' + kFileName;
+        if (::lstat(record.constData(), &status) == 0)
+            return RecordFile(dataFolder, Place::DataFolder, programFolder);
     }
-    if (dataFolder.isEmpty())
+    if (!programFolder.isEmpty() && beside == Beside::Replaceable && replaceableIn(programFolder))
         return RecordFile(programFolder);
-    return RecordFile(QFile::encodeName(dataFolder), programFolder);
+    if (!dataFolder.isEmpty())
+        return RecordFile(dataFolder, Place::DataFolder, programFolder);
+    return RecordFile(beside == Beside::Seed ? QByteArray() : programFolder);
 }
 
 QString RecordFile::path() const
 {
-    return m_folder.isEmpty()
-               ? QString()
-               : QDir(QFile::decodeName(m_folder)).filePath(QLatin1String(kFileName));
+    return m_folder.isEmpty() ? QString()
+                              : QFile::decodeName(m_folder) + u'/' + QLatin1String(kFileName);
 }
 
 QStringList RecordFile::readRecordLines() const
 {
-    const FolderPath folder(m_folder);
-    if (!folder.found())
+    if (m_folder.isEmpty())
         return {};
-    const QString path = folder.file(kFileName);
-    if (m_seedFolder.isEmpty() || entryExists(path))
-        return readLines(path);
-    const FolderPath seed(m_seedFolder);
-    return seed.found() ? readLines(seed.file(kFileName)) : QStringList();
+    bool found = false;
+    if (const Descriptor folder = openFolder(m_folder, O_PATH); folder.valid()) {
+        QStringList lines = readAt(folder.get(), &found);
+        if (found || m_seedFolder.isEmpty())
+            return lines;
+    }
+    if (m_seedFolder.isEmpty())
+        return {};
+    const Descriptor seed = openFolder(m_seedFolder, O_PATH);
+    return seed.valid() ? readAt(seed.get()) : QStringList();
 }
 
 RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
 {
-    const FolderPath folder(m_folder);
-    if (!folder.found())
-        return {false, m_folder.isEmpty() ? kNoFolder : kFolderUnreachable};
-    const QString path = folder.file(kFileName);
-    if (const QString why = obstacle(path); !why.isEmpty())
-        return {false, why};
-
-    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
-                         QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes += encode(c).value_or('?');
-
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile loses the error of its final flush, and
-    // commit() then renames a truncated file into place and reports success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, reasonAfter(file)};
-    if (const qint64 written = file.write(bytes); written != bytes.size() || !file.flush()) {
-        const QString reason =
-            written >= 0 ? shortWriteReason(file, folder.path(), bytes.size()) : reasonAfter(file);
-        file.cancelWriting();
-        return {false, reason};
-    }
-    if (!file.commit())
-        return {false, reasonAfter(file)};
-    return {true, {}};
+    if (m_folder.isEmpty())
+        return {false, notFound(m_place)};
+    const Descriptor folder = openFolder(m_folder, O_RDONLY);
+    if (!folder.valid())
+        return {false, unreachable(m_place)};
+    return replace(folder.get(), m_place, encodedRecord(name, moneyText));
 }
 
 RecordFile::StoreResult
 RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
                           const std::function<bool(const QStringList&)>& beats, int waitMs) const
 {
-    const FolderPath folder(m_folder);
-    if (!folder.found())
-        return {Outcome::Failed, m_folder.isEmpty() ? kNoFolder : kFolderUnreachable};
-    // The player's data folder is made by the first store.
-    QDir().mkpath(folder.path());
-    QLockFile lock(folder.file(kLockName));
-    if (!lock.tryLock(waitMs)) {
-        if (lock.error() == QLockFile::LockFailedError)
+    if (m_folder.isEmpty())
+        return {Outcome::Failed, notFound(m_place)};
+    // The player's data folder is made by the first store; the program's
+    // folder never is: one that went while the game ran stays gone.
+    if (m_place == Place::DataFolder && !makeFolders(m_folder))
+        return {Outcome::Failed, reasonFor(errno, m_place)};
+    const Descriptor folder = openFolder(m_folder, O_RDONLY);
+    if (!folder.valid())
+        return {Outcome::Failed, unreachable(m_place)};
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        // A file system without locks still gets the atomic replacement.
+        if (errno != EWOULDBLOCK)
+            break;
+        if (Clock::now() >= deadline)
             return {Outcome::Busy, {}};
-        const QString why = obstacle(folder.file(kFileName));
-        return {Outcome::Failed, why.isEmpty() ? kFolderNotWritable : why};
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
     }
-    removeLeftovers(folder.path());
-    if (!beats(readRecordLines()))
+
+    bool found = false;
+    QStringList lines = readAt(folder.get(), &found);
+    if (!found && !m_seedFolder.isEmpty()) {
+        if (const Descriptor seed = openFolder(m_seedFolder, O_PATH); seed.valid())
+            lines = readAt(seed.get());
+    }
+    if (!beats(lines))
         return {Outcome::NotBetter, {}};
-    const WriteResult written = writeRecord(name, moneyText);
+    const WriteResult written = replace(folder.get(), m_place, encodedRecord(name, moneyText));
     return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
 }

@@ -4,12 +4,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -178,8 +178,35 @@ QByteArray programFolder()
 #endif
 }
 
+QByteArray playersDataFolder()
+{
+    // From the environment's bytes, not QStandardPaths: Qt takes a relative
+    // XDG_DATA_HOME as it stands (a record below the working directory) and
+    // carries HOME through QString, which mangles a name that is not UTF-8.
+    QByteArray base = qgetenv("XDG_DATA_HOME");
+    if (!base.startsWith('/')) {
+        base = qgetenv("HOME");
+        if (!base.startsWith('/')) {
+            const passwd* user = ::getpwuid(::geteuid());
+            base = user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
+        }
+        if (!base.startsWith('/'))
+            return {};
+        base += "/.local/share";
+    }
+    return base + '/' + QFile::encodeName(QCoreApplication::applicationName());
+}
+
 RecordFile playersRecordFile()
 {
-    return RecordFile::forPlayer(programFolder(),
-                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+#ifdef TORGOVANT_SHIPPED_RECORD_IS_SEED
+    return playersRecordFile(RecordFile::Beside::Seed);
+#else
+    return playersRecordFile(RecordFile::Beside::Replaceable);
+#endif
+}
+
+RecordFile playersRecordFile(RecordFile::Beside beside)
+{
+    return RecordFile::forPlayer(programFolder(), playersDataFolder(), beside);
 }

@@ -39,7 +39,14 @@ void nameApplication();
 // by; empty when it cannot be found.
 QByteArray programFolder();
 
-// Where this player's record lives, chosen once at start-up: beside the
-// program, or the player's data folder where the program's folder is not the
-// player's to write.
+// The player's data folder for the program, as bytes: XDG_DATA_HOME when it
+// is an absolute path, else ~/.local/share; empty when there is no home.
+// Call once the application has its name.
+QByteArray playersDataFolder();
+
+// Where this player's record lives, chosen once at start-up. In a
+// distribution's install the record beside the program is the package's seed,
+// which no player writes, root included; elsewhere it is the player's where
+// the player may replace it.
 RecordFile playersRecordFile();
+RecordFile playersRecordFile(RecordFile::Beside beside);

@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -158,23 +161,53 @@ public:
     }
 
     bool ready() const { return m_ready; }
+    QByteArray root() const { return m_root; }
     QByteArray record() const { return game + "/ntgv.tgv"; }
+    QByteArray dataRecord() const { return home + "/.local/share/torgovant/ntgv.tgv"; }
+
+    // What a run changes about the tool's process.
+    struct Options
+    {
+        bool asPlayer = false; // as root, the player is nobody
+        rlim_t fileSizeLimit = RLIM_INFINITY;
+        QStringList wrapper;                      // a command the tool runs under
+        QList<QPair<QByteArray, QByteArray>> env; // set, or unset when empty
+    };
 
     // Runs the tool, as the player: as root, the player is nobody.
     QProcess* start(const QStringList& arguments, bool asPlayer,
                     rlim_t fileSizeLimit = RLIM_INFINITY)
     {
+        Options options;
+        options.asPlayer = asPlayer;
+        options.fileSizeLimit = fileSizeLimit;
+        return start(arguments, options);
+    }
+    QProcess* start(const QStringList& arguments, const Options& options)
+    {
         auto* process = new QProcess(&m_processes);
-        // The tool's path may not be UTF-8: the shell takes it from octal escapes.
-        QString escaped;
-        for (const char byte : game + "/record_tool")
-            escaped += QStringLiteral("\\%1").arg(uint(static_cast<unsigned char>(byte)), 3, 8,
+        // Paths and values that may not be UTF-8 reach the shell as octal escapes.
+        auto escaped = [](const QByteArray& bytes) {
+            QString out;
+            for (const char byte : bytes)
+                out += QStringLiteral("\\%1").arg(uint(static_cast<unsigned char>(byte)), 3, 8,
                                                   QLatin1Char('0'));
-        QStringList command{QStringLiteral("sh"), QStringLiteral("-c"),
-                            QStringLiteral("exec \"$(printf '%1')\" \"$@\"").arg(escaped),
+            return u'"' + QStringLiteral("$(printf '%1')").arg(out) + u'"';
+        };
+        QString script;
+        for (const auto& [name, value] : options.env)
+            script +=
+                value.isEmpty()
+                    ? QStringLiteral("unset %1; ").arg(QLatin1String(name))
+                    : QStringLiteral("export %1=%2; ").arg(QLatin1String(name), escaped(value));
+        script += QStringLiteral("exec");
+        for (const QString& word : options.wrapper)
+            script += QStringLiteral(" '%1'").arg(word);
+        script += u' ' + escaped(game + "/record_tool") + QStringLiteral(" \"$@\"");
+        QStringList command{QStringLiteral("sh"), QStringLiteral("-c"), script,
                             QStringLiteral("sh")};
         command += arguments;
-        if (asPlayer && isRoot())
+        if (options.asPlayer && isRoot())
             command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                                   QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
                                   QStringLiteral("--")} +
@@ -186,6 +219,7 @@ public:
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(QFile::decodeName(work));
+        const rlim_t fileSizeLimit = options.fileSizeLimit;
         process->setChildProcessModifier([fileSizeLimit] {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -202,11 +236,18 @@ public:
     };
     Run run(const QStringList& arguments, bool asPlayer, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
-        QProcess* process = start(arguments, asPlayer, fileSizeLimit);
+        Options options;
+        options.asPlayer = asPlayer;
+        options.fileSizeLimit = fileSizeLimit;
+        return run(arguments, options);
+    }
+    Run run(const QStringList& arguments, const Options& options)
+    {
+        QProcess* process = start(arguments, options);
         process->waitForFinished(30000);
         const QString out = QString::fromUtf8(process->readAllStandardOutput());
-        if (process->exitCode() != 0)
-            qWarning().noquote() << process->readAllStandardError();
+        if (const QByteArray errors = process->readAllStandardError(); !errors.isEmpty())
+            qWarning().noquote() << errors;
         return {int(process->exitStatus()), process->exitCode(),
                 out.split(u'\n', Qt::SkipEmptyParts)};
     }
@@ -246,9 +287,25 @@ private slots:
     void folderNamedInAnotherCodePage();
     void twoCopiesStoringAtOnceKeepTheHigherRecord();
     void aHeldLockWaitsAndAStaleOneIsTakenOver();
-    void leftoversOfKilledWritesAreRemoved();
+    void onlyTheStoresOwnNewFileIsRemoved();
     void systemWideInstallStoresInTheDataFolder();
     void noFolderAtAllReadsNothingAndRefusesToWrite();
+    void aStoredRecordIsNeverHiddenByALaterStart_data();
+    void aStoredRecordIsNeverHiddenByALaterStart();
+    void anotherOwnersRecordInAStickyFolderGoesToTheDataFolder();
+    void theShippedSeedIsNeverWrittenEvenByRoot();
+    void dataFolderComesFromTheEnvironmentsBytes_data();
+    void dataFolderComesFromTheEnvironmentsBytes();
+    void oddFilesAtTheOldLockNameStandAside_data();
+    void oddFilesAtTheOldLockNameStandAside();
+    void failuresAtTheSystemCallNameTheirCause_data();
+    void failuresAtTheSystemCallNameTheirCause();
+    void aFullDiskNamesItsCause();
+    void aKillAtEveryStepLeavesTheOldOrTheNewRecord_data();
+    void aKillAtEveryStepLeavesTheOldOrTheNewRecord();
+    void aDeletedProgramFolderIsNotMadeAgain();
+    void aFifoAtTheRecordsNameIsNeitherReadNorWritten();
+    void aLinkIntoAFolderNamedInAnotherCodePage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -533,9 +590,8 @@ void TestRecordFile::writerRefusesWhatIsNotItsFile()
         break;
     case Situation::FileSizeLimit:
         QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
-        // Larger than the limit, which the lock file's few lines stay under.
-        name = QString(1000, u'x');
-        limit = 400;
+        // "Ann", CR LF, " 500", CR LF: eleven bytes.
+        limit = 10;
         break;
     }
 
@@ -629,24 +685,28 @@ void TestRecordFile::aHeldLockWaitsAndAStaleOneIsTakenOver()
              (QStringList{"ntgv.tgv", "record_tool"}));
 }
 
-void TestRecordFile::leftoversOfKilledWritesAreRemoved()
+void TestRecordFile::onlyTheStoresOwnNewFileIsRemoved()
 {
     put(m_path, "Old\r\n 1\r\n");
-    const QStringList leftovers{"ntgv.tgv.a1B2c3", "ntgv.tgv.ZZZZZZ"};
-    const QStringList kept{"ntgv.tgv.bak", "ntgv.tgv.a1B2c3d", "ntgv.tgv.a1-2c3", "other.a1B2c3"};
-    for (const QString& name : leftovers + kept)
+    // The player's own backups, whatever they look like, stay.
+    const QStringList kept{"ntgv.tgv.backup",  "ntgv.tgv.2024v1", "ntgv.tgv.a1B2c3",
+                           ".ntgv.tgv.a1B2c3", "ntgv.tgv.lock",   "other.a1B2c3"};
+    for (const QString& name : kept)
         put(m_dir->filePath(name), "x");
-    // A link of that name is not ours to remove.
-    QVERIFY(QFile::link(m_dir->filePath("other.a1B2c3"), m_dir->filePath("ntgv.tgv.L1nk00")));
+    // What a store killed before its rename leaves: the one name it uses.
+    put(m_dir->filePath(".ntgv.tgv.torgovant-new"), "Half");
 
     const auto result =
         RecordFile(m_dir->path())
             .storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
                            [](const QStringList& lines) { return lines.size() == 2; });
     QCOMPARE(result.outcome, RecordFile::Outcome::Stored);
-    QStringList expected = kept + QStringList{"ntgv.tgv", "ntgv.tgv.L1nk00"};
+    QStringList expected = kept + QStringList{"ntgv.tgv"};
     expected.sort();
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             expected);
+    for (const QString& name : kept)
+        QCOMPARE(contents(m_dir->filePath(name)), QByteArray("x"));
 }
 
 void TestRecordFile::systemWideInstallStoresInTheDataFolder()
@@ -688,6 +748,387 @@ void TestRecordFile::noFolderAtAllReadsNothingAndRefusesToWrite()
     QCOMPARE(contents(m_path), QByteArray("Decoy\r\n 999\r\n"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"ntgv.tgv"});
     QVERIFY(QDir::setCurrent(saved));
+}
+
+void TestRecordFile::aStoredRecordIsNeverHiddenByALaterStart_data()
+{
+    QTest::addColumn<bool>("besideWritableFirst");
+    QTest::addColumn<QByteArray>("besideAfter");
+    QTest::newRow("beside the program first, then not writable")
+        << true << QByteArray("First\r\n 500\r\n");
+    QTest::newRow("the data folder first, then beside writable")
+        << false << QByteArray("Seed\r\n 100\r\n");
+}
+
+// Three starts of the game, each choosing the record's place anew, while the
+// program's folder turns from the player's to root's or back.
+void TestRecordFile::aStoredRecordIsNeverHiddenByALaterStart()
+{
+    QFETCH(bool, besideWritableFirst);
+    QFETCH(QByteArray, besideAfter);
+    if (!isRoot())
+        QSKIP("handing the program's folder to another owner needs root");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(writeBytes(place.record(), "Seed\r\n 100\r\n", 0666));
+    auto besideWritable = [&](bool writable) {
+        QVERIFY(::chown(place.game.constData(), writable ? kNobody : 0, 0) == 0);
+    };
+    auto store = [&](const char* name, const char* money) {
+        return place.run({QStringLiteral("store"), name, money}, true).lines;
+    };
+
+    besideWritable(besideWritableFirst);
+    QCOMPARE(store("First", " 500"), QStringList{QStringLiteral("stored: ")});
+    besideWritable(!besideWritableFirst);
+    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"First", " 500"}));
+    QCOMPARE(store("Lower", " 300"), QStringList{QStringLiteral("not better: ")});
+    QCOMPARE(store("Second", " 700"), QStringList{QStringLiteral("stored: ")});
+    besideWritable(besideWritableFirst);
+    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"Second", " 700"}));
+
+    QCOMPARE(readBytes(place.record()), besideAfter);
+    QCOMPARE(readBytes(place.dataRecord()), QByteArray("Second\r\n 700\r\n"));
+}
+
+void TestRecordFile::anotherOwnersRecordInAStickyFolderGoesToTheDataFolder()
+{
+    if (!isRoot())
+        QSKIP("a record of root's in a shared folder needs root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    // Writable by all, and yet only its owner may replace it there.
+    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QVERIFY(writeBytes(place.record(), "Root\r\n 100\r\n", 0666));
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, true)
+            .lines,
+        QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(place.record()), QByteArray("Root\r\n 100\r\n"));
+    QCOMPARE(readBytes(place.dataRecord()), QByteArray("Ann\r\n 500\r\n"));
+}
+
+void TestRecordFile::theShippedSeedIsNeverWrittenEvenByRoot()
+{
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray seed = cp1251("Нет лидера\r\n0\r\n");
+    QVERIFY(writeBytes(place.record(), seed));
+    const QStringList seedOnly{QStringLiteral("--seed")};
+    // Root, who may write anywhere, and the program's folder root's own.
+    QCOMPARE(place.run(seedOnly + QStringList{QStringLiteral("read")}, false).lines,
+             (QStringList{"Нет лидера", "0"}));
+    QCOMPARE(place
+                 .run(seedOnly + QStringList{QStringLiteral("store"), QStringLiteral("Root"),
+                                             QStringLiteral(" 500")},
+                      false)
+                 .lines,
+             QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(place.record()), seed);
+    QCOMPARE(readBytes(place.dataRecord()), QByteArray("Root\r\n 500\r\n"));
+    QCOMPARE(tree(place.game),
+             (QStringList{"ntgv.tgv: " + QString::fromLatin1(seed), "record_tool"}));
+}
+
+void TestRecordFile::dataFolderComesFromTheEnvironmentsBytes_data()
+{
+    QTest::addColumn<QByteArray>("dataHome"); // XDG_DATA_HOME, unset when empty
+    QTest::addColumn<QByteArray>("home");     // below the playground
+    QTest::addColumn<QByteArray>("stored");   // where the record lands, below the playground
+
+    QTest::newRow("absolute XDG_DATA_HOME")
+        << QByteArray("@/data") << QByteArray("home") << QByteArray("data/torgovant/ntgv.tgv");
+    QTest::newRow("relative XDG_DATA_HOME is ignored")
+        << QByteArray("rel") << QByteArray("home")
+        << QByteArray("home/.local/share/torgovant/ntgv.tgv");
+    QTest::newRow("XDG_DATA_HOME of a dot is ignored")
+        << QByteArray(".") << QByteArray("home")
+        << QByteArray("home/.local/share/torgovant/ntgv.tgv");
+    QTest::newRow("unset XDG_DATA_HOME")
+        << QByteArray() << QByteArray("home") << QByteArray("home/.local/share/torgovant/ntgv.tgv");
+    QTest::newRow("HOME not UTF-8") << QByteArray() << QByteArray("h\xFF\xFE")
+                                    << QByteArray("h\xFF\xFE/.local/share/torgovant/ntgv.tgv");
+}
+
+// As the player, for whom the program's folder is not writable.
+void TestRecordFile::dataFolderComesFromTheEnvironmentsBytes()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, stored);
+    Playground place;
+    QVERIFY(place.ready());
+    if (!isRoot())
+        QVERIFY(::chmod(place.game.constData(), 0555) == 0);
+    const QByteArray homePath = place.root() + '/' + home;
+    ::mkdir(homePath.constData(), 0755);
+    const QByteArray data = place.root() + "/data";
+    QVERIFY(::mkdir(data.constData(), 0755) == 0);
+    if (isRoot()) {
+        QVERIFY(::chown(homePath.constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chown(data.constData(), kNobody, kNobody) == 0);
+    }
+    Playground::Options options;
+    options.asPlayer = true;
+    options.env = {{"HOME", homePath}, {"XDG_DATA_HOME", dataHome.replace("@", place.root())}};
+    const auto run = place.run(
+        {QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options);
+    QCOMPARE(run.lines, QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(place.root() + '/' + stored), QByteArray("Ann\r\n 500\r\n"));
+    // Nothing below the working directory, nothing in a mangled sibling tree.
+    QCOMPARE(tree(place.work), QStringList{});
+    QCOMPARE(tree(place.game), QStringList{"record_tool"});
+}
+
+void TestRecordFile::oddFilesAtTheOldLockNameStandAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"FIFO", "link to /dev/zero", "big file", "folder", "dangling link",
+                             "mode 000", "root-owned", "empty"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Where earlier copies of the game kept a lock file: whatever stands there now
+// is none of the store's business, never opened, waited on or removed.
+void TestRecordFile::oddFilesAtTheOldLockNameStandAside()
+{
+    QFETCH(QString, kind);
+    Playground place;
+    QVERIFY(place.ready());
+    if (isRoot())
+        QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    if (isRoot())
+        QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
+    const QByteArray lock = place.game + "/ntgv.tgv.lock";
+    if (kind == u"FIFO") {
+        QVERIFY(::mkfifo(lock.constData(), 0666) == 0);
+    } else if (kind == u"link to /dev/zero") {
+        QVERIFY(::symlink("/dev/zero", lock.constData()) == 0);
+    } else if (kind == u"big file") {
+        QVERIFY(writeBytes(lock, "x"));
+        QVERIFY(::truncate(lock.constData(), 1LL << 30) == 0);
+    } else if (kind == u"folder") {
+        QVERIFY(::mkdir(lock.constData(), 0755) == 0);
+    } else if (kind == u"dangling link") {
+        QVERIFY(::symlink("missing", lock.constData()) == 0);
+    } else if (kind == u"mode 000") {
+        QVERIFY(writeBytes(lock, "12345\nhost\napp\n", 0));
+    } else if (kind == u"root-owned") {
+        QVERIFY(writeBytes(lock, "1\ntorgovant\nhost\n", 0644));
+    } else {
+        QVERIFY(writeBytes(lock, ""));
+    }
+    struct stat before = {};
+    QVERIFY(::lstat(lock.constData(), &before) == 0);
+
+    const auto run = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
+                                QStringLiteral(" 500"), QStringLiteral("--here")},
+                               true);
+    QCOMPARE(run.lines, QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(place.record()), QByteArray("Ann\r\n 500\r\n"));
+    struct stat after = {};
+    QVERIFY(::lstat(lock.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+}
+
+void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
+{
+    QTest::addColumn<QString>("inject"); // strace's -e inject= argument
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("replaced"); // whether the new record is in place all the same
+
+    QTest::newRow("file sync, I/O error")
+        << QStringLiteral("fdatasync:error=EIO")
+        << QStringLiteral("failed: ошибка ввода-вывода диска") << false;
+    QTest::newRow("file sync, no space") << QStringLiteral("fdatasync:error=ENOSPC")
+                                         << QStringLiteral("failed: нет места на диске") << false;
+    QTest::newRow("write, no space") << QStringLiteral("write:error=ENOSPC:when=1")
+                                     << QStringLiteral("failed: нет места на диске") << false;
+    QTest::newRow("write, quota") << QStringLiteral("write:error=EDQUOT:when=1")
+                                  << QStringLiteral("failed: нет места на диске") << false;
+    QTest::newRow("naming the file, read-only disk")
+        << QStringLiteral("linkat:error=EROFS")
+        << QStringLiteral("failed: диск доступен только для чтения") << false;
+    QTest::newRow("rename, permission")
+        << QStringLiteral("rename,renameat,renameat2:error=EPERM")
+        << QStringLiteral("failed: нет прав на запись в папку игры") << false;
+    // The new record is in place, but not known to last: the player is told.
+    QTest::newRow("folder sync, I/O error")
+        << QStringLiteral("fsync:error=EIO") << QStringLiteral("failed: ошибка ввода-вывода диска")
+        << true;
+}
+
+// Errors made to happen at one system call of a real store.
+void TestRecordFile::failuresAtTheSystemCallNameTheirCause()
+{
+    QFETCH(QString, inject);
+    QFETCH(QString, outcome);
+    QFETCH(bool, replaced);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    Playground::Options options;
+    const QString calls = inject.section(u':', 0, 0);
+    options.wrapper = {QStringLiteral("strace"), QStringLiteral("-qq"),
+                       QStringLiteral("-o"),     QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"),     QStringLiteral("trace=") + calls,
+                       QStringLiteral("-e"),     QStringLiteral("inject=") + inject};
+    const auto run = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
+                                QStringLiteral(" 500"), QStringLiteral("--here")},
+                               options);
+    QCOMPARE(run.lines, QStringList{outcome});
+    const QByteArray record = replaced ? "Ann\r\n 500\r\n" : "Old\r\n 1\r\n";
+    QCOMPARE(tree(place.game),
+             (QStringList{"ntgv.tgv: " + QString::fromLatin1(record), "record_tool"}));
+}
+
+// A small file system of its own, filled up but for a few bytes.
+void TestRecordFile::aFullDiskNamesItsCause()
+{
+    if (!isRoot())
+        QSKIP("mounting a file system needs root");
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray disk = place.root() + "/disk";
+    QVERIFY(::mkdir(disk.constData(), 0755) == 0);
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k,mode=0755"), QStringLiteral("tmpfs"),
+                           QFile::decodeName(disk)}) != 0)
+        QSKIP("no tmpfs could be mounted here");
+    auto unmount = qScopeGuard(
+        [&] { QProcess::execute(QStringLiteral("umount"), {QFile::decodeName(disk)}); });
+    QVERIFY(writeBytes(disk + "/ntgv.tgv", "Old\r\n 1\r\n"));
+    // Fill what is left, a page at a time.
+    const int filler = ::open((disk + "/filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(filler >= 0);
+    const QByteArray page(4096, 'x');
+    while (::write(filler, page.constData(), page.size()) > 0) {
+    }
+    ::close(filler);
+
+    const auto result = RecordFile(QFile::decodeName(disk))
+                            .storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 500"),
+                                           [](const QStringList&) { return true; });
+    QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
+    QCOMPARE(result.reason, QStringLiteral("нет места на диске"));
+    QCOMPARE(readBytes(disk + "/ntgv.tgv"), QByteArray("Old\r\n 1\r\n"));
+    QCOMPARE(QDir(QFile::decodeName(disk)).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"filler", "ntgv.tgv"}));
+}
+
+void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord_data()
+{
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QByteArray>("record"); // what the record holds after the kill
+    const QByteArray old = "Old\r\n 1\r\n";
+    const QByteArray stored = "Ann\r\n 500\r\n";
+    QTest::newRow("taking the lock") << QStringLiteral("flock") << old;
+    QTest::newRow("removing a leftover") << QStringLiteral("unlinkat") << old;
+    QTest::newRow("keeping the permissions") << QStringLiteral("fchmod") << old;
+    QTest::newRow("writing") << QStringLiteral("write") << old;
+    QTest::newRow("syncing the file") << QStringLiteral("fdatasync") << old;
+    QTest::newRow("naming the file") << QStringLiteral("linkat") << old;
+    QTest::newRow("renaming") << QStringLiteral("rename,renameat,renameat2") << old;
+    QTest::newRow("syncing the folder") << QStringLiteral("fsync") << stored;
+}
+
+// The store killed at one system call; the next store then finds the folder
+// as it finds any other.
+void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
+{
+    QFETCH(QString, calls);
+    QFETCH(QByteArray, record);
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        QSKIP("strace is not installed");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    Playground::Options options;
+    options.wrapper = {QStringLiteral("strace"),
+                       QStringLiteral("-qq"),
+                       QStringLiteral("-o"),
+                       QStringLiteral("/dev/null"),
+                       QStringLiteral("-e"),
+                       QStringLiteral("trace=") + calls,
+                       QStringLiteral("-e"),
+                       QStringLiteral("inject=") + calls + QStringLiteral(":signal=SIGKILL")};
+    const auto killed = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
+                                   QStringLiteral(" 500"), QStringLiteral("--here")},
+                                  options);
+    QCOMPARE(killed.lines, QStringList{});
+    QCOMPARE(readBytes(place.record()), record);
+    // At most the one new file the store names, and only between its link and its rename.
+    QStringList entries = tree(place.game);
+    entries.removeAll(QStringLiteral(".ntgv.tgv.torgovant-new: Ann\r\n 500\r\n"));
+    QCOMPARE(entries, (QStringList{"ntgv.tgv: " + QString::fromLatin1(record), "record_tool"}));
+
+    const auto next = place.run({QStringLiteral("store"), QStringLiteral("Bo"),
+                                 QStringLiteral(" 900"), QStringLiteral("--here")},
+                                false);
+    QCOMPARE(next.lines, QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(tree(place.game), (QStringList{"ntgv.tgv: Bo\r\n 900\r\n", "record_tool"}));
+}
+
+void TestRecordFile::aDeletedProgramFolderIsNotMadeAgain()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("game"));
+    QVERIFY(QDir().mkdir(folder));
+    const RecordFile records(folder);
+    QVERIFY(QDir().rmdir(folder));
+    const auto result = records.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
+                                              [](const QStringList&) { return true; });
+    QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
+    QCOMPARE(result.reason, QStringLiteral("папка игры недоступна"));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestRecordFile::aFifoAtTheRecordsNameIsNeitherReadNorWritten()
+{
+    // A FIFO nobody writes to: opening it to read would wait for ever.
+    QVERIFY(::mkfifo(QFile::encodeName(m_path).constData(), 0644) == 0);
+    const RecordFile records(m_dir->path());
+    QCOMPARE(records.readRecordLines(), QStringList{});
+    const auto result = records.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
+                                              [](const QStringList&) { return true; });
+    QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
+    QCOMPARE(result.reason, kNotRegular);
+    QVERIFY(QFileInfo(m_path).isSymLink() || !QFileInfo(m_path).isFile());
+}
+
+void TestRecordFile::aLinkIntoAFolderNamedInAnotherCodePage()
+{
+    Playground place;
+    QVERIFY(place.ready());
+    // "Игра" in code page 1251, beside the program's folder.
+    const QByteArray foreign = place.outside + "/\xC8\xE3\xF0\xE0";
+    QVERIFY(::mkdir(foreign.constData(), 0755) == 0);
+    QVERIFY(writeBytes(foreign + "/target", "Old\r\n 1\r\n"));
+    QVERIFY(::symlink("../outside/\xC8\xE3\xF0\xE0/target", place.record().constData()) == 0);
+    QCOMPARE(place.run({QStringLiteral("read"), QStringLiteral("--here")}, false).lines,
+             (QStringList{"Old", " 1"}));
+    QCOMPARE(place
+                 .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
+                       QStringLiteral("--here")},
+                      false)
+                 .lines,
+             QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(foreign + "/target"), QByteArray("Ann\r\n 500\r\n"));
+    // Nothing else was left in the folder, by the bytes of the names.
+    QStringList names;
+    if (DIR* listing = ::opendir(foreign.constData())) {
+        while (const dirent* entry = ::readdir(listing))
+            names << QString::fromLatin1(entry->d_name);
+        ::closedir(listing);
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{".", "..", "target"}));
+    struct stat link = {};
+    QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

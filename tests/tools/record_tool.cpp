@@ -9,7 +9,9 @@
 //                                     --think widens the time between the
 //                                     reading and the writing
 //   record_tool hold                  holds the record's lock until killed
-// With --here, the record beside the tool, whoever may write there.
+// With --here, the record beside the tool, whoever may write there; with
+// --seed, the record as a distribution's install finds it, where the file
+// beside the program is the package's seed.
 #include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "records/recordfile.h"
@@ -55,9 +57,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     nameApplication();
     QStringList arguments = app.arguments().mid(1);
-    const RecordFile records = arguments.removeAll(QStringLiteral("--here"))
-                                   ? RecordFile(programFolder())
-                                   : playersRecordFile();
+    const bool here = arguments.removeAll(QStringLiteral("--here"));
+    const bool seed = arguments.removeAll(QStringLiteral("--seed"));
+    const RecordFile records = here   ? RecordFile(programFolder())
+                               : seed ? playersRecordFile(RecordFile::Beside::Seed)
+                                      : playersRecordFile();
     const QString command = arguments.value(0);
 
     if (command == QLatin1String("read")) {
@@ -100,7 +104,7 @@ int main(int argc, char* argv[])
         });
         return 0;
     }
-    std::fprintf(stderr,
-                 "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | hold\n");
+    std::fprintf(stderr, "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | "
+                         "hold [--here | --seed]\n");
     return 2;
 }
