@@ -107,3 +107,21 @@ echo "OK: the package's layout, manual page and metadata"
 scenario packagedProgramRunsForAPlayer "the packaged program" \
     TORGOVANT_PACKAGED_COMMAND="$root/usr/games/torgovant"
 echo "OK: the packaged program shows its menu and the shipped record to a player"
+
+# Root stores a record as the packaged program would: the record tool, built
+# from the same library in the package's layout, beside the shipped seed.
+tool_build=$build/deb-record-tool
+cmake -S "$source" -B "$tool_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+    -DTORGOVANT_GAMES_LAYOUT=ON >/dev/null
+cmake --build "$tool_build" --target record_tool >/dev/null
+program_dir=$root/usr/lib/games/torgovant
+cp "$tool_build/tests/record_tool" "$program_dir/"
+seed_before=$(sha256sum < "$program_dir/ntgv.tgv")
+root_home=$work/root-home
+mkdir -p "$root_home"
+stored=$(HOME=$root_home XDG_DATA_HOME= "$program_dir/record_tool" store Root " 500")
+[ "$stored" = "stored: " ] || fail "root's record was not stored: $stored"
+[ "$(sha256sum < "$program_dir/ntgv.tgv")" = "$seed_before" ] || fail "root wrote the package's seed"
+[ "$(cat "$root_home/.local/share/torgovant/ntgv.tgv")" = "$(printf 'Root\r\n 500\r\n')" ] ||
+    fail "root's record is not in root's data folder"
+echo "OK: root's record goes to root's data folder, the package's seed stays as shipped"
