@@ -304,10 +304,10 @@ void GameWindow::onTimerCreditTimer()
 void GameWindow::onGacMouseDown()
 {
     setPressed(gac, true);
+    // The price is read twice in the same way, once for the test against the
+    // money and once for the test that it is not 0: both readings agree.
     const double p = number(Label8);
     const double m = number(denga);
-    // The price's caption read again, as a whole: every caption the market writes
-    // is a whole number, so this reading agrees with the first.
     const double q = number(Label8);
     if (p <= m && q != 0) {
         write(denga, signedText(number(denga) - number(Label8)));

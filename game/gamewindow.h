@@ -21,9 +21,11 @@ struct GameState;
 // Whether `money` beats the record whose file holds `recordLines`.
 bool beatsRecord(const QStringList& recordLines, double money);
 
-// Form1: one game. Its whole state is the text of its number fields plus the
-// GameState it is handed; every handler reads the fields it needs, computes and
-// writes them back.
+// The game window, where one game is played (Form1 of the design). Its whole
+// state is the text of its number fields plus the GameState it is handed; every
+// handler reads the fields it needs, computes and writes them back. The members
+// keep the design's transliterated Russian names, which the tests and screen
+// readers find the controls by; each one's meaning is beside it.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -75,27 +77,27 @@ private:
     bool m_clockBoxOpen = false;
     QSet<int> m_heldKeys;
 
-    ActionLabel* gkredit;
-    ActionLabel* gac;
-    ActionLabel* hac;
-    ActionLabel* proz;
-    QLabel* Label9;
-    QLabel* Label8;
-    QLabel* Label10;
-    AmountEdit* Text1;
-    QLabel* Label1;
-    QLabel* denga;
-    QLabel* Label2;
-    QLabel* dolg;
-    QLabel* Label5;
-    QLabel* ac;
-    QLabel* Label6;
-    QLabel* prac;
-    QLabel* time;
-    QLabel* Image1;
-    QTimer* Timer1;
-    QTimer* TimerProiz;
-    QTimer* TimerKup;
-    QTimer* TimerProd;
-    QTimer* TimerCredit;
+    ActionLabel* gkredit; // "Взять кредит": take a credit
+    ActionLabel* gac;     // "Купить пакет акций": buy a share package
+    ActionLabel* hac;     // "Продать пакет акций": sell a share package
+    ActionLabel* proz; // "Вложить деньги в производство": invest in production
+    QLabel* Label9;      // the amount of one credit, beside gkredit
+    QLabel* Label8;      // the buy price of a package, beside gac
+    QLabel* Label10;     // the sell price of a package, beside hac
+    AmountEdit* Text1;   // the amount to invest, beside proz
+    QLabel* Label1;      // caption "Деньги" (money)
+    QLabel* denga;       // money
+    QLabel* Label2;      // caption "Долг" (debt)
+    QLabel* dolg;        // debt
+    QLabel* Label5;      // caption "Акции" (shares)
+    QLabel* ac;          // share packages held
+    QLabel* Label6;      // caption "Продано" (sold)
+    QLabel* prac;        // share packages sold
+    QLabel* time;        // seconds left
+    QLabel* Image1;      // the dollar picture
+    QTimer* Timer1;      // the game clock: the countdown and the game's end
+    QTimer* TimerProiz;  // a new production factor (koef)
+    QTimer* TimerKup;    // a new buy price (kupit', to buy)
+    QTimer* TimerProd;   // a new sell price (prodat', to sell)
+    QTimer* TimerCredit; // the debt repaid once the money exceeds it
 };
