@@ -366,15 +366,36 @@ void GameWindow::onText1Change()
         Text1->setProgramText(denga->text());
 }
 
-bool GameWindow::clockBox(BoxIcon icon, const QString& text)
+// Holds the flag up from the box's opening to its closing, whichever way the
+// code leaves, and tells whether the window outlived the box: a box can close
+// because the window went, and then neither the flag nor anything else of the
+// window may be touched.
+class GameWindow::ClockBoxOpen
 {
-    const QPointer<GameWindow> self(this);
-    m_clockBoxOpen = true;
+public:
+    explicit ClockBoxOpen(GameWindow* window) : m_window(window)
+    {
+        m_window->m_clockBoxOpen = true;
+    }
+    ~ClockBoxOpen()
+    {
+        if (m_window)
+            m_window->m_clockBoxOpen = false;
+    }
+    ClockBoxOpen(const ClockBoxOpen&) = delete;
+    ClockBoxOpen& operator=(const ClockBoxOpen&) = delete;
+
+    bool windowGone() const { return !m_window; }
+
+private:
+    QPointer<GameWindow> m_window;
+};
+
+GameWindow::Tick GameWindow::clockBox(BoxIcon icon, const QString& text)
+{
+    const ClockBoxOpen open(this);
     const bool answered = m_boxes.message(this, icon, text);
-    if (!self)
-        return false;
-    m_clockBoxOpen = false;
-    return answered;
+    return answered && !open.windowGone() ? Tick::GoesOn : Tick::Abandoned;
 }
 
 void GameWindow::onTimer1Timer()
@@ -384,34 +405,44 @@ void GameWindow::onTimer1Timer()
     if (m_clockBoxOpen)
         return;
 
-    // A: the tenth sale.
+    // Every tick runs the four blocks in order, each on the fields as they stand
+    // after the ones before it; a block that stops the clock does not end the
+    // tick. A's test is the only one that asks whether the clock runs: A stops
+    // it before its box, so that no later tick can fire A again. B and C show
+    // their box first and stop the clock once the player has closed it; their
+    // tests would hold again at the next tick, which the flag above leaves out
+    // while their box is open.
+
+    // A: the tenth sale wins.
     if (number(prac) == kWinningSales && Timer1->isActive()) {
         Timer1->stop();
-        if (!clockBox(BoxIcon::Information, kWon) || !checkRecord())
+        if (clockBox(BoxIcon::Information, kWon) == Tick::Abandoned ||
+            checkRecord() == Tick::Abandoned)
             return;
     }
-    // B: bankruptcy.
+    // B: bankruptcy (no shares, no money and the whole debt) loses.
     if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
-        if (!clockBox(BoxIcon::Error, kLost))
+        if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
             return;
         Timer1->stop();
     }
-    // C: time-out.
+    // C: the time is out: fewer than ten sold loses, ten or more wins (with the
+    // error box, unlike block A).
     if (number(time) <= 0) {
         write(time, QStringLiteral("0"));
         if (number(prac) < kWinningSales) {
-            if (!clockBox(BoxIcon::Error, kLost))
+            if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
                 return;
             Timer1->stop();
         } else {
-            if (!clockBox(BoxIcon::Error, kWon))
+            if (clockBox(BoxIcon::Error, kWon) == Tick::Abandoned)
                 return;
             Timer1->stop();
-            if (!checkRecord())
+            if (checkRecord() == Tick::Abandoned)
                 return;
         }
     }
-    // D: countdown.
+    // D: the countdown, one second a tick.
     if (number(time) > 0)
         write(time, signedText(number(time) - 1));
 }
@@ -423,21 +454,19 @@ bool beatsRecord(const QStringList& recordLines, double money)
     return record < money;
 }
 
-bool GameWindow::checkRecord()
+GameWindow::Tick GameWindow::checkRecord()
 {
     if (!beatsRecord(m_records.readRecordLines(), number(denga)))
-        return true;
+        return Tick::GoesOn;
 
-    const QPointer<GameWindow> self(this);
-    m_clockBoxOpen = true;
-    const std::optional<QString> name =
-        m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
-                        QStringLiteral("Введите имя"));
-    if (!self)
-        return false;
-    m_clockBoxOpen = false;
-    if (!name)
-        return false;
+    std::optional<QString> name;
+    {
+        const ClockBoxOpen open(this);
+        name = m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
+                               QStringLiteral("Введите имя"));
+        if (open.windowGone() || !name)
+            return Tick::Abandoned;
+    }
 
     // Another copy of the game may have stored a higher record while the box was
     // open, or be storing one right now: the store re-reads under its lock.
@@ -462,5 +491,5 @@ bool GameWindow::checkRecord()
     }
     if (m_showRecordWindow)
         m_showRecordWindow();
-    return true;
+    return Tick::GoesOn;
 }

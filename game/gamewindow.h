@@ -44,9 +44,16 @@ public:
     void onGkreditClick();
     void onProzClick();
     void onText1Change();
-    // The record check of a won game. False when a box it showed closed because
-    // the window or the program went: the tick must then go no further.
-    bool checkRecord();
+
+    // What remains of a clock tick once a box it showed has closed: a box that
+    // closed because the window or the program went leaves nothing to run.
+    enum class Tick
+    {
+        GoesOn,
+        Abandoned,
+    };
+    // The record check of a won game.
+    Tick checkRecord();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,15 +73,17 @@ private:
     ActionLabel* actionForKey(int key) const;
     // Acts on an action's key: true when `event` is one, consumed.
     bool actionKey(QKeyEvent* event);
-    // Shows a box of the clock. False when the program is ending.
-    bool clockBox(BoxIcon icon, const QString& text);
+    // Shows a box of the clock.
+    Tick clockBox(BoxIcon icon, const QString& text);
+    // Marks a box of the clock open while it lives.
+    class ClockBoxOpen;
 
     GameState& m_state;
     RandomSource& m_random;
     Boxes& m_boxes;
     const RecordFile& m_records;
     std::function<void()> m_showRecordWindow;
-    bool m_clockBoxOpen = false;
+    bool m_clockBoxOpen = false; // set only by a ClockBoxOpen
     QSet<int> m_heldKeys;
 
     ActionLabel* gkredit; // "Взять кредит": take a credit
