@@ -138,11 +138,8 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     for (const auto& [caption, figure] : captions)
         caption->setBuddy(figure);
 
-    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
-    gkredit->setKey(QKeySequence(Qt::Key_F2));
-    gac->setKey(QKeySequence(Qt::Key_F3));
-    hac->setKey(QKeySequence(Qt::Key_F4));
-    proz->setKey(QKeySequence(Qt::Key_Return));
+    for (const ActionKey& row : actionKeys())
+        (this->*row.action)->setKey(QKeySequence(row.key));
     Text1->installEventFilter(this);
 
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
@@ -205,21 +202,25 @@ void GameWindow::setPressed(ActionLabel* label, bool pressed)
     design::setTextColour(label, pressed ? kPressColour : kRestColour);
 }
 
+std::span<const GameWindow::ActionKey> GameWindow::actionKeys()
+{
+    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
+    static constexpr ActionKey keys[] = {
+        {&GameWindow::gkredit, Qt::Key_F2, Qt::Key_unknown},
+        {&GameWindow::gac, Qt::Key_F3, Qt::Key_unknown},
+        {&GameWindow::hac, Qt::Key_F4, Qt::Key_unknown},
+        {&GameWindow::proz, Qt::Key_Return, Qt::Key_Enter},
+    };
+    return keys;
+}
+
 ActionLabel* GameWindow::actionForKey(int key) const
 {
-    switch (key) {
-    case Qt::Key_F2:
-        return gkredit;
-    case Qt::Key_F3:
-        return gac;
-    case Qt::Key_F4:
-        return hac;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return proz;
-    default:
-        return nullptr;
+    for (const ActionKey& row : actionKeys()) {
+        if (key == row.key || (row.twin != Qt::Key_unknown && key == row.twin))
+            return this->*row.action;
     }
+    return nullptr;
 }
 
 bool GameWindow::actionKey(QKeyEvent* event)

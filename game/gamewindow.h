@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class ActionLabel;
 enum class BoxIcon;
@@ -69,6 +70,17 @@ private:
     // money or the debt schedules the repayment check.
     void write(QLabel* field, const QString& text);
     void setPressed(ActionLabel* label, bool pressed);
+    // One action's key: `key` is the one screen readers announce, `twin` acts
+    // the same (the keypad's Enter beside Return), or is Qt::Key_unknown.
+    struct ActionKey
+    {
+        ActionLabel* GameWindow::*action;
+        Qt::Key key;
+        Qt::Key twin;
+    };
+    // Every action's key, read both by the binding the action announces and by
+    // actionForKey, so that what is announced is what acts.
+    static std::span<const ActionKey> actionKeys();
     // The action whose key `key` is, or none.
     ActionLabel* actionForKey(int key) const;
     // Acts on an action's key: true when `event` is one, consumed.
