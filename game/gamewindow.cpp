@@ -9,6 +9,7 @@
 #include "numberfield.h"
 #include "randomsource.h"
 #include "records/recordfile.h"
+#include "records/recordrule.h"
 #include "ui/design.h"
 
 #include <QKeyEvent>
@@ -446,13 +447,6 @@ void GameWindow::onTimer1Timer()
     // D: the countdown, one second a tick.
     if (number(time) > 0)
         write(time, signedText(number(time) - 1));
-}
-
-bool beatsRecord(const QStringList& recordLines, double money)
-{
-    // A missing record counts as 0.
-    const double record = recordLines.size() >= 2 ? leadingNumber(recordLines[1]) : 0.0;
-    return record < money;
 }
 
 GameWindow::Tick GameWindow::checkRecord()

@@ -3,7 +3,6 @@
 
 #include <QPointer>
 #include <QSet>
-#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <span>
@@ -18,9 +17,6 @@ class QTimer;
 class RandomSource;
 class RecordFile;
 struct GameState;
-
-// Whether `money` beats the record whose file holds `recordLines`.
-bool beatsRecord(const QStringList& recordLines, double money);
 
 // The game window, where one game is played (Form1 of the design). Its whole
 // state is the text of its number fields plus the GameState it is handed; every

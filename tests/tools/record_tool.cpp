@@ -10,9 +10,9 @@
 //                                     reading and the writing
 //   record_tool hold                  holds the record's lock until killed
 // With --here, the record beside the tool, whoever may write there.
-#include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "records/recordfile.h"
+#include "records/recordrule.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
