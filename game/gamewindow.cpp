@@ -4,6 +4,7 @@
 #include "actionlabel.h"
 #include "amountedit.h"
 #include "assets/artwork.h"
+#include "assets/pictureboxes.h"
 #include "boxes.h"
 #include "gamestate.h"
 #include "numberfield.h"
@@ -76,7 +77,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     // The picture goes first so that it lies beneath everything else.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
+    Image1->setGeometry(design::twipsPlaced(7200, 480, kGamePictureBox));
     // Stretched to its box without keeping the picture's proportions.
     Image1->setPixmap(loadPicture(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
