@@ -68,8 +68,8 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("store") && arguments.size() >= 3) {
         const QString name = arguments[1];
         const QString money = arguments[2];
-        auto option = [&](const char* name, int otherwise) {
-            const qsizetype at = arguments.indexOf(QLatin1String(name));
+        auto option = [&](const char* flag, int otherwise) {
+            const qsizetype at = arguments.indexOf(QLatin1String(flag));
             return at > 0 ? arguments.value(at + 1).toInt() : otherwise;
         };
         const int waitMs = option("--wait", RecordFile::kLockWaitMs);
