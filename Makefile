@@ -8,6 +8,8 @@ SANITIZED ?= build-asan
 # headers; its unit suites run on the offscreen platform.
 PORTABLE ?= build-nox11
 PACKAGE ?= build-deb
+# The lint's build: every warning, -Wshadow among them, an error.
+LINTED ?= build-lint
 FUZZ_SECONDS ?= 300
 # The scenarios on a real X server, one at a time; one that passes only on a
 # retry is listed at the end of `make test`.
@@ -17,7 +19,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test deb bench fuzz soak install uninstall clean format
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test deb bench fuzz soak install uninstall clean format lint
 
 all: build
 
@@ -47,7 +49,7 @@ run: build
 	fi
 	@$(BUILD)/torgovant
 
-test: setup-test configure configure-sanitized configure-portable
+test: setup-test lint configure configure-sanitized configure-portable
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|e2e'
 	@$(E2E) $(BUILD)
@@ -95,5 +97,11 @@ uninstall:
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# Fails at once on a misformatted source or on any warning of the build.
+lint: setup-test
+	@tools/check-format.sh
+	@$(CMAKE) -S . -B $(LINTED) -G Ninja -DTORGOVANT_WERROR=ON >/dev/null
+	@$(CMAKE) --build $(LINTED) -j $(JOBS)
+
 clean:
-	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE) $(PACKAGE)
+	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE) $(PACKAGE) $(LINTED)

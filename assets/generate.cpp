@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the image files of assets/ from their drawings: run after changing them.
 #include "artwork.h"
+#include "pictureboxes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
-
-namespace {
-
-// The boxes of the two windows that show the picture.
-constexpr QSize kPictureBoxes[] = {{205, 293}, {103, 160}};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {

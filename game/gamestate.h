@@ -7,8 +7,8 @@
 // of its window: whoever opens the window keeps this object for the whole run.
 struct GameState
 {
-    qint16 koef = 0; // production factor, 0..4
-    // The last production gain: a whole number, kept in a double so that a gain
-    // beyond 32 bits is paid and stored in full.
+    qint16 koef = 0; // koeffitsient: the production factor, 0..4
+    // pribyl (profit): the last production gain. A whole number, kept in a
+    // double so that a gain beyond 32 bits is paid and stored in full.
     double pribyl = 0;
 };

@@ -4,11 +4,13 @@
 #include "actionlabel.h"
 #include "amountedit.h"
 #include "assets/artwork.h"
+#include "assets/pictureboxes.h"
 #include "boxes.h"
 #include "gamestate.h"
 #include "numberfield.h"
 #include "randomsource.h"
 #include "records/recordfile.h"
+#include "records/recordrule.h"
 #include "ui/design.h"
 
 #include <QKeyEvent>
@@ -75,7 +77,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     // The picture goes first so that it lies beneath everything else.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twipsRect(7200, 480, 3075, 4395));
+    Image1->setGeometry(design::twipsPlaced(7200, 480, kGamePictureBox));
     // Stretched to its box without keeping the picture's proportions.
     Image1->setPixmap(loadPicture(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));
@@ -138,11 +140,8 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     for (const auto& [caption, figure] : captions)
         caption->setBuddy(figure);
 
-    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
-    gkredit->setKey(QKeySequence(Qt::Key_F2));
-    gac->setKey(QKeySequence(Qt::Key_F3));
-    hac->setKey(QKeySequence(Qt::Key_F4));
-    proz->setKey(QKeySequence(Qt::Key_Return));
+    for (const ActionKey& row : actionKeys())
+        (this->*row.action)->setKey(QKeySequence(row.key));
     Text1->installEventFilter(this);
 
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
@@ -205,21 +204,25 @@ void GameWindow::setPressed(ActionLabel* label, bool pressed)
     design::setTextColour(label, pressed ? kPressColour : kRestColour);
 }
 
+std::span<const GameWindow::ActionKey> GameWindow::actionKeys()
+{
+    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
+    static constexpr ActionKey keys[] = {
+        {&GameWindow::gkredit, Qt::Key_F2, Qt::Key_unknown},
+        {&GameWindow::gac, Qt::Key_F3, Qt::Key_unknown},
+        {&GameWindow::hac, Qt::Key_F4, Qt::Key_unknown},
+        {&GameWindow::proz, Qt::Key_Return, Qt::Key_Enter},
+    };
+    return keys;
+}
+
 ActionLabel* GameWindow::actionForKey(int key) const
 {
-    switch (key) {
-    case Qt::Key_F2:
-        return gkredit;
-    case Qt::Key_F3:
-        return gac;
-    case Qt::Key_F4:
-        return hac;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return proz;
-    default:
-        return nullptr;
+    for (const ActionKey& row : actionKeys()) {
+        if (key == row.key || (row.twin != Qt::Key_unknown && key == row.twin))
+            return this->*row.action;
     }
+    return nullptr;
 }
 
 bool GameWindow::actionKey(QKeyEvent* event)
@@ -304,10 +307,10 @@ void GameWindow::onTimerCreditTimer()
 void GameWindow::onGacMouseDown()
 {
     setPressed(gac, true);
+    // The price is read twice in the same way, once for the test against the
+    // money and once for the test that it is not 0: both readings agree.
     const double p = number(Label8);
     const double m = number(denga);
-    // The price's caption read again, as a whole: every caption the market writes
-    // is a whole number, so this reading agrees with the first.
     const double q = number(Label8);
     if (p <= m && q != 0) {
         write(denga, signedText(number(denga) - number(Label8)));
@@ -366,15 +369,36 @@ void GameWindow::onText1Change()
         Text1->setProgramText(denga->text());
 }
 
-bool GameWindow::clockBox(BoxIcon icon, const QString& text)
+// Holds the flag up from the box's opening to its closing, whichever way the
+// code leaves, and tells whether the window outlived the box: a box can close
+// because the window went, and then neither the flag nor anything else of the
+// window may be touched.
+class GameWindow::ClockBoxOpen
 {
-    const QPointer<GameWindow> self(this);
-    m_clockBoxOpen = true;
+public:
+    explicit ClockBoxOpen(GameWindow* window) : m_window(window)
+    {
+        m_window->m_clockBoxOpen = true;
+    }
+    ~ClockBoxOpen()
+    {
+        if (m_window)
+            m_window->m_clockBoxOpen = false;
+    }
+    ClockBoxOpen(const ClockBoxOpen&) = delete;
+    ClockBoxOpen& operator=(const ClockBoxOpen&) = delete;
+
+    bool windowGone() const { return !m_window; }
+
+private:
+    QPointer<GameWindow> m_window;
+};
+
+GameWindow::Tick GameWindow::clockBox(BoxIcon icon, const QString& text)
+{
+    const ClockBoxOpen open(this);
     const bool answered = m_boxes.message(this, icon, text);
-    if (!self)
-        return false;
-    m_clockBoxOpen = false;
-    return answered;
+    return answered && !open.windowGone() ? Tick::GoesOn : Tick::Abandoned;
 }
 
 void GameWindow::onTimer1Timer()
@@ -384,60 +408,61 @@ void GameWindow::onTimer1Timer()
     if (m_clockBoxOpen)
         return;
 
-    // A: the tenth sale.
+    // Every tick runs the four blocks in order, each on the fields as they stand
+    // after the ones before it; a block that stops the clock does not end the
+    // tick. A's test is the only one that asks whether the clock runs: A stops
+    // it before its box, so that no later tick can fire A again. B and C show
+    // their box first and stop the clock once the player has closed it; their
+    // tests would hold again at the next tick, which the flag above leaves out
+    // while their box is open.
+
+    // A: the tenth sale wins.
     if (number(prac) == kWinningSales && Timer1->isActive()) {
         Timer1->stop();
-        if (!clockBox(BoxIcon::Information, kWon) || !checkRecord())
+        if (clockBox(BoxIcon::Information, kWon) == Tick::Abandoned ||
+            checkRecord() == Tick::Abandoned)
             return;
     }
-    // B: bankruptcy.
+    // B: bankruptcy (no shares, no money and the whole debt) loses.
     if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
-        if (!clockBox(BoxIcon::Error, kLost))
+        if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
             return;
         Timer1->stop();
     }
-    // C: time-out.
+    // C: the time is out: fewer than ten sold loses, ten or more wins (with the
+    // error box, unlike block A).
     if (number(time) <= 0) {
         write(time, QStringLiteral("0"));
         if (number(prac) < kWinningSales) {
-            if (!clockBox(BoxIcon::Error, kLost))
+            if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
                 return;
             Timer1->stop();
         } else {
-            if (!clockBox(BoxIcon::Error, kWon))
+            if (clockBox(BoxIcon::Error, kWon) == Tick::Abandoned)
                 return;
             Timer1->stop();
-            if (!checkRecord())
+            if (checkRecord() == Tick::Abandoned)
                 return;
         }
     }
-    // D: countdown.
+    // D: the countdown, one second a tick.
     if (number(time) > 0)
         write(time, signedText(number(time) - 1));
 }
 
-bool beatsRecord(const QStringList& recordLines, double money)
-{
-    // A missing record counts as 0.
-    const double record = recordLines.size() >= 2 ? leadingNumber(recordLines[1]) : 0.0;
-    return record < money;
-}
-
-bool GameWindow::checkRecord()
+GameWindow::Tick GameWindow::checkRecord()
 {
     if (!beatsRecord(m_records.readRecordLines(), number(denga)))
-        return true;
+        return Tick::GoesOn;
 
-    const QPointer<GameWindow> self(this);
-    m_clockBoxOpen = true;
-    const std::optional<QString> name =
-        m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
-                        QStringLiteral("Введите имя"));
-    if (!self)
-        return false;
-    m_clockBoxOpen = false;
-    if (!name)
-        return false;
+    std::optional<QString> name;
+    {
+        const ClockBoxOpen open(this);
+        name = m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
+                               QStringLiteral("Введите имя"));
+        if (open.windowGone() || !name)
+            return Tick::Abandoned;
+    }
 
     // Another copy of the game may have stored a higher record while the box was
     // open, or be storing one right now: the store re-reads under its lock.
@@ -462,5 +487,5 @@ bool GameWindow::checkRecord()
     }
     if (m_showRecordWindow)
         m_showRecordWindow();
-    return true;
+    return Tick::GoesOn;
 }

@@ -3,9 +3,9 @@
 
 #include <QPointer>
 #include <QSet>
-#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <span>
 
 class ActionLabel;
 enum class BoxIcon;
@@ -18,12 +18,11 @@ class RandomSource;
 class RecordFile;
 struct GameState;
 
-// Whether `money` beats the record whose file holds `recordLines`.
-bool beatsRecord(const QStringList& recordLines, double money);
-
-// Form1: one game. Its whole state is the text of its number fields plus the
-// GameState it is handed; every handler reads the fields it needs, computes and
-// writes them back.
+// The game window, where one game is played (Form1 of the design). Its whole
+// state is the text of its number fields plus the GameState it is handed; every
+// handler reads the fields it needs, computes and writes them back. The members
+// keep the design's transliterated Russian names, which the tests and screen
+// readers find the controls by; each one's meaning is beside it.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -42,9 +41,16 @@ public:
     void onGkreditClick();
     void onProzClick();
     void onText1Change();
-    // The record check of a won game. False when a box it showed closed because
-    // the window or the program went: the tick must then go no further.
-    bool checkRecord();
+
+    // What remains of a clock tick once a box it showed has closed: a box that
+    // closed because the window or the program went leaves nothing to run.
+    enum class Tick
+    {
+        GoesOn,
+        Abandoned,
+    };
+    // The record check of a won game.
+    Tick checkRecord();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,42 +66,55 @@ private:
     // money or the debt schedules the repayment check.
     void write(QLabel* field, const QString& text);
     void setPressed(ActionLabel* label, bool pressed);
+    // One action's key: `key` is the one screen readers announce, `twin` acts
+    // the same (the keypad's Enter beside Return), or is Qt::Key_unknown.
+    struct ActionKey
+    {
+        ActionLabel* GameWindow::*action;
+        Qt::Key key;
+        Qt::Key twin;
+    };
+    // Every action's key, read both by the binding the action announces and by
+    // actionForKey, so that what is announced is what acts.
+    static std::span<const ActionKey> actionKeys();
     // The action whose key `key` is, or none.
     ActionLabel* actionForKey(int key) const;
     // Acts on an action's key: true when `event` is one, consumed.
     bool actionKey(QKeyEvent* event);
-    // Shows a box of the clock. False when the program is ending.
-    bool clockBox(BoxIcon icon, const QString& text);
+    // Shows a box of the clock.
+    Tick clockBox(BoxIcon icon, const QString& text);
+    // Marks a box of the clock open while it lives.
+    class ClockBoxOpen;
 
     GameState& m_state;
     RandomSource& m_random;
     Boxes& m_boxes;
     const RecordFile& m_records;
     std::function<void()> m_showRecordWindow;
-    bool m_clockBoxOpen = false;
+    bool m_clockBoxOpen = false; // set only by a ClockBoxOpen
     QSet<int> m_heldKeys;
 
-    ActionLabel* gkredit;
-    ActionLabel* gac;
-    ActionLabel* hac;
-    ActionLabel* proz;
-    QLabel* Label9;
-    QLabel* Label8;
-    QLabel* Label10;
-    AmountEdit* Text1;
-    QLabel* Label1;
-    QLabel* denga;
-    QLabel* Label2;
-    QLabel* dolg;
-    QLabel* Label5;
-    QLabel* ac;
-    QLabel* Label6;
-    QLabel* prac;
-    QLabel* time;
-    QLabel* Image1;
-    QTimer* Timer1;
-    QTimer* TimerProiz;
-    QTimer* TimerKup;
-    QTimer* TimerProd;
-    QTimer* TimerCredit;
+    ActionLabel* gkredit; // "Взять кредит": take a credit
+    ActionLabel* gac;     // "Купить пакет акций": buy a share package
+    ActionLabel* hac;     // "Продать пакет акций": sell a share package
+    ActionLabel* proz; // "Вложить деньги в производство": invest in production
+    QLabel* Label9;      // the amount of one credit, beside gkredit
+    QLabel* Label8;      // the buy price of a package, beside gac
+    QLabel* Label10;     // the sell price of a package, beside hac
+    AmountEdit* Text1;   // the amount to invest, beside proz
+    QLabel* Label1;      // caption "Деньги" (money)
+    QLabel* denga;       // money
+    QLabel* Label2;      // caption "Долг" (debt)
+    QLabel* dolg;        // debt
+    QLabel* Label5;      // caption "Акции" (shares)
+    QLabel* ac;          // share packages held
+    QLabel* Label6;      // caption "Продано" (sold)
+    QLabel* prac;        // share packages sold
+    QLabel* time;        // seconds left
+    QLabel* Image1;      // the dollar picture
+    QTimer* Timer1;      // the game clock: the countdown and the game's end
+    QTimer* TimerProiz;  // a new production factor (koef)
+    QTimer* TimerKup;    // a new buy price (kupit', to buy)
+    QTimer* TimerProd;   // a new sell price (prodat', to sell)
+    QTimer* TimerCredit; // the debt repaid once the money exceeds it
 };

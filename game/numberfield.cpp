@@ -80,13 +80,13 @@ double leadingNumber(QStringView text)
             sign = char(c.unicode());
             ++i;
         }
-        std::string digits;
+        std::string exponent;
         for (c = peek(); i < n && isDigit(c); c = peek()) {
-            digits += char(c.unicode());
+            exponent += char(c.unicode());
             ++i;
         }
-        if (!digits.empty())
-            piece += "e" + sign + digits;
+        if (!exponent.empty())
+            piece += "e" + sign + exponent;
     }
     return parseCDecimal(piece);
 }

@@ -6,8 +6,9 @@
 class QLabel;
 class RecordFile;
 
-// Form3: the current record. Its Load reads the record file once, when the
-// window is built; a missing line leaves the label's design text.
+// The record window, which shows the current record (Form3 of the design). Its
+// Load reads the record file once, when the window is built; a missing line
+// leaves the label's design text.
 class RecordWindow : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,6 @@ public:
 private:
     void onForm3Load(const RecordFile& records);
 
-    QLabel* nik;
-    QLabel* Label1;
+    QLabel* nik;    // the record holder's name (nik, nickname)
+    QLabel* Label1; // the record money
 };

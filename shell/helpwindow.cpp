@@ -2,6 +2,7 @@
 #include "helpwindow.h"
 
 #include "assets/artwork.h"
+#include "assets/pictureboxes.h"
 #include "ui/design.h"
 
 #include <QEvent>
@@ -34,7 +35,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(design::twipsRect(120, 0, 1545, 2400));
+    Image1->setGeometry(design::twipsPlaced(120, 0, kHelpPictureBox));
     // Stretched to its box without keeping the picture's proportions.
     inkPicture();
     Image1->setAccessibleName(QStringLiteral("Знак доллара"));

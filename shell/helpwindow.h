@@ -5,7 +5,8 @@
 
 class QLabel;
 
-// Form4: the rules of the game beside the dollar picture. A fixed layout.
+// The help window: the rules of the game beside the dollar picture (Form4 of
+// the design). A fixed layout.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ protected:
 private:
     void inkPicture();
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
+    QLabel* Image1; // the dollar picture
+    QLabel* Label1; // the rules
+    QLabel* Label2; // the authors' line
 };

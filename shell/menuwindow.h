@@ -6,7 +6,7 @@
 class QPushButton;
 class QStyle;
 
-// Form2, the main menu. Closing it ends the program.
+// The main menu, shown at start (Form2 of the design). Closing it ends the program.
 class MenuWindow : public QWidget
 {
     Q_OBJECT
@@ -25,9 +25,9 @@ protected:
 private:
     QPushButton* addButton(const char* name, const QString& caption, int top);
 
-    QPushButton* Command1;
-    QPushButton* Command2;
-    QPushButton* Command3;
-    QPushButton* Command4;
+    QPushButton* Command1; // "Начать игру": start a game
+    QPushButton* Command2; // "Помощь": help
+    QPushButton* Command3; // "Рекордсмен": the record holder
+    QPushButton* Command4; // "Выход": quit
     QStyle* m_buttonStyle = nullptr;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
+#include "game/actionlabel.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
@@ -13,8 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,7 @@ private slots:
     void pressReturnsBeforeTheActionRuns_data();
     void pressReturnsBeforeTheActionRuns();
     void captionsLabelTheirFigures();
+    void everyActionActsOnTheKeyItAnnounces();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -245,6 +250,42 @@ void TestAccessibility::captionsLabelTheirFigures()
         QAccessible::queryAccessibleInterface(game->findChild<QWidget*>("time"));
     QVERIFY(clock->relations(QAccessible::Label).isEmpty());
     QCOMPARE(clock->text(QAccessible::Description), QStringLiteral("Осталось секунд"));
+}
+
+// The key a screen reader announces for an action is the key that acts on it,
+// and on no other action: for every action of the game window.
+void TestAccessibility::everyActionActsOnTheKeyItAnnounces()
+{
+    Program program;
+    program.press("Command1");
+    GameWindow* game = program.windows.game();
+    auto* edit = game->findChild<QLineEdit*>("Text1");
+    const QList<ActionLabel*> actions = game->findChildren<ActionLabel*>();
+    QCOMPARE(actions.size(), 4);
+    for (ActionLabel* action : actions) {
+        const QByteArray name = action->objectName().toUtf8();
+        const QStringList bindings =
+            QAccessible::queryAccessibleInterface(action)->actionInterface()->keyBindingsForAction(
+                QAccessibleActionInterface::pressAction());
+        QVERIFY2(bindings.size() == 1, name);
+        const QKeySequence key = QKeySequence::fromString(bindings[0], QKeySequence::NativeText);
+        QVERIFY2(key.count() == 1, name);
+
+        std::vector<std::unique_ptr<QSignalSpy>> downs;
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (ActionLabel* label : actions) {
+            downs.push_back(std::make_unique<QSignalSpy>(label, &ActionLabel::mouseDown));
+            clicks.push_back(std::make_unique<QSignalSpy>(label, &ActionLabel::clicked));
+        }
+        QTest::keyClick(edit, key[0].key(), key[0].keyboardModifiers());
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const int expected = actions[i] == action ? 1 : 0;
+            const QByteArray what = name + " announces " + bindings[0].toUtf8() + ", and " +
+                                    actions[i]->objectName().toUtf8() + " acted " +
+                                    QByteArray::number(downs[i]->size()) + " times";
+            QVERIFY2(downs[i]->size() == expected && clicks[i]->size() == expected, what);
+        }
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

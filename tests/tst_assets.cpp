@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/artwork.h"
+#include "assets/pictureboxes.h"
 
 #include <QFile>
 #include <QIcon>
@@ -25,7 +26,7 @@ void TestAssets::filesMatchTheirDrawings_data()
     QTest::addColumn<QImage>("drawn");
     QTest::newRow("picture") << "dollar.png" << dollarPicture(1);
     QTest::newRow("picture @2x") << "dollar@2x.png" << dollarPicture(2);
-    for (const QSize box : {QSize(205, 293), QSize(103, 160)}) {
+    for (const QSize box : kPictureBoxes) {
         for (const int scale : {1, 2}) {
             const QString file = stretchedPictureFile(box, scale);
             QTest::newRow(qPrintable(file)) << file << stretchedPicture(box, scale);

@@ -9,12 +9,13 @@ run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-wayland qt
 # The tests also need the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,
-# clang for the sanitizer and fuzzing build, and what builds and checks the
-# package, and strace, which makes system calls of a store fail.
+# clang for the sanitizer and fuzzing build, clang-format for the lint, what
+# builds and checks the package, and strace, which makes system calls of a
+# store fail.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           libclang-rt-14-dev lintian man-db strace)
+           clang-format libclang-rt-14-dev lintian man-db strace)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;

@@ -30,6 +30,12 @@ constexpr QRect twipsRect(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
+// A box of `size` pixels whose top left corner the design places in twips.
+constexpr QRect twipsPlaced(int left, int top, QSize size)
+{
+    return {QPoint(px(left), px(top)), size};
+}
+
 constexpr QColor kYellow{0xFF, 0xFF, 0x00};
 constexpr QColor kOrange{0xFF, 0x80, 0x00};
 constexpr QColor kRed{0xFF, 0x00, 0x00};

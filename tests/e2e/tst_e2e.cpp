@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
+#include "assets/pictureboxes.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -76,7 +78,7 @@ const QRect Label1(32, 224, 49, 17), denga(88, 224, 81, 17), Label2(224, 224, 49
 const QRect Label5(32, 256, 49, 17), ac(88, 256, 81, 17), Label6(224, 256, 49, 17),
     prac(280, 256, 81, 17);
 const QRect time(384, 256, 81, 17);
-const QRect Image1(480, 32, 205, 293);
+const QRect Image1(QPoint(480, 32), kGamePictureBox);
 const QList<QRect> all{gkredit, gac,    hac,  proz,   Label9, Label8, Label10, Text1, Label1,
                        denga,   Label2, dolg, Label5, ac,     Label6, prac,    time,  Image1};
 } // namespace game

@@ -12,9 +12,9 @@
 // With --here, the record beside the tool, whoever may write there; with
 // --seed, the record as a distribution's install finds it, where the file
 // beside the program is the package's seed.
-#include "game/gamewindow.h"
 #include "game/numberfield.h"
 #include "records/recordfile.h"
+#include "records/recordrule.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
@@ -72,8 +72,8 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("store") && arguments.size() >= 3) {
         const QString name = arguments[1];
         const QString money = arguments[2];
-        auto option = [&](const char* name, int otherwise) {
-            const qsizetype at = arguments.indexOf(QLatin1String(name));
+        auto option = [&](const char* flag, int otherwise) {
+            const qsizetype at = arguments.indexOf(QLatin1String(flag));
             return at > 0 ? arguments.value(at + 1).toInt() : otherwise;
         };
         const int waitMs = option("--wait", RecordFile::kLockWaitMs);
