@@ -16,8 +16,9 @@ class RecordFile
 {
 public:
     // Reading stops after this many bytes: well above the largest record the
-    // game writes, a name of the name box's longest (32767 characters, one
-    // byte each in the file) plus the money line.
+    // game writes. The name box's line takes at most 32767 characters (Qt's
+    // default for QLineEdit, which the box keeps), one byte each in the file,
+    // and the money line is short.
     static constexpr qint64 kMaxBytesRead = 64 * 1024;
     // At most this many lines are taken from one read, the most a 16-bit
     // signed line counter can count.
