@@ -63,7 +63,7 @@ test: setup-test configure configure-sanitized configure-portable
 # The Debian package, into $(BUILD)/, from a release build of its own.
 deb:
 	@tools/setup-deps.sh deb
-	@tools/make-deb.sh . $(PACKAGE) $(BUILD)
+	@JOBS=$(JOBS) tools/make-deb.sh . $(PACKAGE) $(BUILD)
 
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
