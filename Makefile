@@ -14,6 +14,8 @@ FUZZ_SECONDS ?= 300
 E2E = tests/e2e/run-scenarios.sh
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
+# The package builds of the install check take it too.
+export JOBS
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 

@@ -9,12 +9,12 @@ run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-wayland qt
 # The tests also need the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,
-# clang for the sanitizer and fuzzing build, and what builds and checks the
-# package.
+# clang for the sanitizer and fuzzing build, what builds and checks the
+# package, and strace, which watches the program's system calls.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           libclang-rt-14-dev lintian man-db)
+           libclang-rt-14-dev lintian man-db strace)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
