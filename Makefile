@@ -19,7 +19,7 @@ export JOBS
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test deb bench fuzz soak install uninstall clean format
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format
 
 all: build
 
@@ -42,12 +42,21 @@ configure-portable:
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, without the tests: what `make run` starts.
+program: setup configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target torgovant
+
+run: program
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "make run: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset)" >&2; \
 	    exit 1; \
 	fi
 	@$(BUILD)/torgovant
+
+# The inner loop of development: the unit suites of the first build only.
+check: setup-test configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target unit_suites
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
 test: setup-test configure configure-sanitized configure-portable
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -86,7 +95,8 @@ bench: setup-test configure
 	@$(BUILD)/bench/torgovant-bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_handlers -maxwarnings 0 | grep -E 'RESULT|msecs|repaints' | sed 's/^ *//'
 
-install: build
+install: program
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target documents
 	@$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
 	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 	@echo "Installed: $(PREFIX)/bin/torgovant; the record is kept in $(PREFIX)/lib/torgovant/ntgv.tgv"
