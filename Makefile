@@ -16,10 +16,12 @@ FUZZ_SECONDS ?= 300
 E2E = tests/e2e/run-scenarios.sh
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
+# The package builds of the install check take it too.
+export JOBS
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build run test deb bench fuzz soak install uninstall clean format lint
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint
 
 all: build
 
@@ -42,12 +44,21 @@ configure-portable:
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, without the tests: what `make run` starts.
+program: setup configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target torgovant
+
+run: program
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "make run: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset)" >&2; \
 	    exit 1; \
 	fi
 	@$(BUILD)/torgovant
+
+# The inner loop of development: the unit suites of the first build only.
+check: setup-test configure
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target unit_suites
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
 test: setup-test lint configure configure-sanitized configure-portable
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -65,7 +76,7 @@ test: setup-test lint configure configure-sanitized configure-portable
 # The Debian package, into $(BUILD)/, from a release build of its own.
 deb:
 	@tools/setup-deps.sh deb
-	@tools/make-deb.sh . $(PACKAGE) $(BUILD)
+	@JOBS=$(JOBS) tools/make-deb.sh . $(PACKAGE) $(BUILD)
 
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
@@ -86,7 +97,8 @@ bench: setup-test configure
 	@$(BUILD)/bench/torgovant-bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_handlers -maxwarnings 0 | grep -E 'RESULT|msecs|repaints' | sed 's/^ *//'
 
-install: build
+install: program
+	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target documents
 	@$(CMAKE) --install $(BUILD) --prefix "$(PREFIX)"
 	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 	@echo "Installed: $(PREFIX)/bin/torgovant; the record is kept in $(PREFIX)/lib/torgovant/ntgv.tgv"

@@ -68,6 +68,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
       m_state(state), m_random(random), m_boxes(boxes), m_records(records),
       m_showRecordWindow(std::move(showRecordWindow))
 {
+    design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Torgovant"));
     setWindowIcon(programWindowIcon());

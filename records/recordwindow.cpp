@@ -17,6 +17,7 @@ RecordWindow::RecordWindow(const RecordFile& records, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    design::setWindowRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Рекордсмен"));
     // setGeometry places the client area, not the frame, at the given point.

@@ -28,6 +28,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
+    design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Помощь"));
     setWindowIcon(programWindowIcon());

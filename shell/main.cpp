@@ -12,12 +12,29 @@
 
 int main(int argc, char* argv[])
 {
+    // The order matters. The signals' set-up comes first, while the process
+    // has one thread, so that every thread after it shares it. The command
+    // line is answered before any window system is chosen, so that --help and
+    // --version need no display. The window system is chosen before the
+    // application object, whose constructor connects to it: that is also
+    // where the X probe may still fork. The guard lives around that
+    // constructor alone, as it holds Qt's messages back. The names follow the
+    // application object, which they belong to, and the record's place comes
+    // after the names, since the data folder is named after the program.
     prepareProcess();
-    if (QString problem; !chooseWindowSystem(&problem)) {
-        std::fprintf(stderr, "torgovant: %s\n", qPrintable(problem));
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const WindowSystemChoice windowSystem =
+        chooseWindowSystem(DisplayEnvironment::current(), arguments, askXServer);
+    if (windowSystem.platforms.isEmpty()) {
+        std::fprintf(stderr, "torgovant: %s\n", qPrintable(windowSystem.problem));
         return 1;
     }
-    auto guard = std::make_unique<StartUpGuard>();
+    argc = applyWindowSystem(windowSystem, argc, argv);
+    auto guard = std::make_unique<StartUpGuard>(windowSystem.problem);
     QApplication app(argc, argv);
     guard.reset();
     nameApplication();

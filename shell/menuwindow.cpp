@@ -19,6 +19,7 @@ MenuWindow::MenuWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
+    design::setWindowRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Torgovant"));
     setFixedSize(kClientSize);

@@ -5,14 +5,22 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <pwd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #ifdef TORGOVANT_HAVE_XCB
 #include <xcb/xcb.h>
@@ -25,44 +33,60 @@ void prepareProcess()
 #endif
 }
 
-namespace {
-
-// Whether a Wayland compositor listens on the socket `display` names.
-bool waylandAnswers(const QByteArray& display)
+std::optional<int> answerCommandLine(int argc, char* argv[])
 {
-    QByteArray path = display;
-    if (!path.startsWith('/')) {
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        if (runtime.isEmpty())
-            return false;
-        path = runtime + '/' + display;
-    }
-    sockaddr_un address{};
-    if (path.size() >= qsizetype(sizeof address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    const bool answered =
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(socket);
-    return answered;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words (-platform, -display): each one
+    // is read whole, never as a row of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(TORGOVANT_DESCRIPTION));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    // Which of Qt's options there are is known only to an application
+    // object, so what else is given is no error here: it is left to Qt.
+    parser.parse(arguments);
+    if (!parser.isSet(help) && !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(version))
+        return std::nullopt;
+
+    // Qt lists its own options for --help-all from an application object of
+    // the widgets' kind; the minimal platform needs no display.
+    std::vector<char*> helpArguments(argv, argv + argc);
+    static char platformOption[] = "-platform";
+    static char minimal[] = "minimal";
+    helpArguments.push_back(platformOption);
+    helpArguments.push_back(minimal);
+    int count = int(helpArguments.size());
+    helpArguments.push_back(nullptr);
+    // The terminal gets the answer alone, without Qt's remarks on the session.
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                qt_message_output(type, context, text);
+        });
+    QApplication application(count, helpArguments.data());
+    nameApplication();
+    parser.process(application); // answers, and ends the program
+    return 0;
 }
 
-// Whether the X server `display` names lets us in.
-bool xAnswers(const QByteArray& display)
+namespace {
+
+// The value of the last `-name VALUE` (or `--name VALUE`) in `arguments`, as
+// Qt reads its own options.
+std::optional<QString> lastValue(const QStringList& arguments, const QString& name)
 {
-#ifdef TORGOVANT_HAVE_XCB
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    const bool answered = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return answered;
-#else
-    // Without libxcb the question is left to Qt, and the start-up guard.
-    return !display.isEmpty();
-#endif
+    std::optional<QString> found;
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (argument.startsWith(QLatin1String("--")))
+            argument.remove(0, 1);
+        if (argument == u'-' + name)
+            found = arguments[++i];
+    }
+    return found;
 }
 
 QString quoted(const QByteArray& name)
@@ -70,46 +94,174 @@ QString quoted(const QByteArray& name)
     return u'"' + QString::fromLocal8Bit(name) + u'"';
 }
 
+// The platform's name in one entry of the list, without its arguments.
+QByteArray platformName(const QByteArray& entry)
+{
+    const qsizetype colon = entry.indexOf(':');
+    return (colon < 0 ? entry : entry.left(colon)).trimmed().toLower();
+}
+
 } // namespace
 
-bool chooseWindowSystem(QString* problem)
+DisplayEnvironment DisplayEnvironment::current()
 {
-    const QByteArray named = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray x = qgetenv("DISPLAY");
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    const QString noX = QStringLiteral("cannot reach the X display %1 (DISPLAY)").arg(quoted(x));
-    const QString noWayland =
-        QStringLiteral("cannot reach the Wayland display %1 (WAYLAND_DISPLAY)")
-            .arg(quoted(wayland));
-    if (named == "xcb") {
-        *problem = noX;
-        return xAnswers(x);
-    }
-    if (named.startsWith("wayland")) {
-        *problem = noWayland;
-        return waylandAnswers(wayland);
-    }
-    if (!named.isEmpty())
-        return true;
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")};
+}
 
-    if (!x.isEmpty() && xAnswers(x)) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+WindowSystemChoice chooseWindowSystem(const DisplayEnvironment& environment,
+                                      const QStringList& arguments, const XProbe& askX)
+{
+    const std::optional<QString> namedPlatform = lastValue(arguments, QStringLiteral("platform"));
+    const std::optional<QString> namedDisplay = lastValue(arguments, QStringLiteral("display"));
+    const QByteArray x = namedDisplay ? namedDisplay->toLocal8Bit() : environment.x;
+    const QString xSource = namedDisplay ? QStringLiteral("-display") : QStringLiteral("DISPLAY");
+    const bool ownList = !namedPlatform && environment.platform.isEmpty();
+    if (ownList && x.isEmpty() && environment.wayland.isEmpty())
+        return {{},
+                QStringLiteral(
+                    "no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set")};
+    const QByteArray list = namedPlatform ? namedPlatform->toLocal8Bit()
+                            : ownList     ? QByteArray("xcb;wayland")
+                                          : environment.platform;
+
+    QByteArrayList tried;
+    QStringList reasons;
+    bool onlyWayland = true;
+    std::optional<XAnswer> x11; // asked once, however often the list names X
+    QString xReason;
+    for (const QByteArray& entry : list.split(';')) {
+        const QByteArray name = platformName(entry);
+        if (name.isEmpty())
+            continue;
+        if (name == "xcb") {
+            if (x.isEmpty()) {
+                // Qt's own list tries only what the environment names.
+                if (!ownList)
+                    reasons.append(QStringLiteral("no X display to show the game on: DISPLAY is "
+                                                  "unset"));
+                continue;
+            }
+            if (!x11)
+                x11 = askX(x, &xReason);
+            if (*x11 == XAnswer::Answers) {
+                tried.append(entry);
+                onlyWayland = false;
+            } else if (*x11 == XAnswer::Silent) {
+                reasons.append(QStringLiteral("the X display %1 (%2) did not answer within %3 s")
+                                   .arg(quoted(x), xSource)
+                                   .arg(kXAnswerMs / 1000));
+            } else {
+                reasons.append(
+                    QStringLiteral("cannot reach the X display %1 (%2)").arg(quoted(x), xSource) +
+                    (xReason.isEmpty() ? QString() : QStringLiteral(": ") + xReason));
+            }
+        } else if (name.startsWith("wayland")) {
+            if (environment.wayland.isEmpty() && ownList)
+                continue;
+            tried.append(entry);
+            reasons.append(
+                environment.wayland.isEmpty()
+                    ? QStringLiteral("cannot reach the Wayland display \"wayland-0\" (the default: "
+                                     "WAYLAND_DISPLAY is unset)")
+                    : QStringLiteral("cannot reach the Wayland display %1 (WAYLAND_DISPLAY)")
+                          .arg(quoted(environment.wayland)));
+        } else {
+            tried.append(entry);
+            onlyWayland = false;
+        }
     }
-    if (!wayland.isEmpty() && waylandAnswers(wayland)) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        return true;
+    reasons.removeDuplicates();
+    WindowSystemChoice choice{tried.join(';'), {}};
+    // What Qt says of a failure is vaguer than this, except where it alone
+    // knows: a platform other than Wayland, or an X that answered us.
+    if (choice.platforms.isEmpty() || onlyWayland)
+        choice.problem = reasons.join(QStringLiteral(", and "));
+    if (choice.platforms.isEmpty() && choice.problem.isEmpty())
+        choice.problem = QStringLiteral("no platform to show the game on in \"%1\"")
+                             .arg(QString::fromLocal8Bit(list));
+    return choice;
+}
+
+XAnswer askXServer(const QByteArray& display, QString* reason)
+{
+#ifdef TORGOVANT_HAVE_XCB
+    // A child of its own: libxcb writes a refusal's reason straight to file
+    // descriptor 2, which the child points at a pipe, and a server that never
+    // answers keeps only the child waiting, which is then killed. The process
+    // has no other thread yet, so the child may run libxcb after fork().
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return XAnswer::Answers; // not asked: Qt's own connection will tell
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return XAnswer::Answers;
     }
-    if (x.isEmpty() && wayland.isEmpty())
-        *problem = QStringLiteral(
-            "no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    else if (wayland.isEmpty())
-        *problem = noX;
-    else if (x.isEmpty())
-        *problem = noWayland;
-    else
-        *problem = noX + QStringLiteral(", and ") + noWayland;
-    return false;
+    if (child == 0) {
+        ::dup2(channel[1], STDERR_FILENO);
+        xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+        ::_exit(xcb_connection_has_error(connection) ? 1 : 0);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kXAnswerMs);
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd wait{channel[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[512];
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            ended = true; // the child is gone
+        else if (said.size() < 4096)
+            said.append(buffer, got);
+    }
+    ::close(channel[0]);
+    if (!ended)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended)
+        return XAnswer::Silent;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return XAnswer::Answers;
+    *reason = QString::fromLocal8Bit(said).simplified();
+    return XAnswer::Refuses;
+#else
+    // Without libxcb the question is left to Qt, and the start-up guard.
+    Q_UNUSED(display);
+    Q_UNUSED(reason);
+    return XAnswer::Answers;
+#endif
+}
+
+int applyWindowSystem(const WindowSystemChoice& choice, int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", choice.platforms);
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strncmp(argument, "--", 2) == 0)
+            ++argument;
+        if (std::strcmp(argument, "-platform") == 0 && i + 1 < argc)
+            ++i;
+        else
+            argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    return kept;
 }
 
 namespace {
@@ -121,43 +273,76 @@ struct HeldMessage
     QString text;
 };
 QtMessageHandler previousHandler = nullptr;
+QByteArray fatalLine;
+// Qt logs from the threads it starts as well (the X connection reads its
+// events on one of its own), so the list is shared.
+std::mutex heldLock;
+bool holding = false;
 QList<HeldMessage> heldMessages;
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (previousHandler)
+        previousHandler(type, context, text);
+    else
+        qt_message_output(type, context, text);
+}
 
 void guardStartUp(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        // One line: Qt's first sentence says what went wrong.
-        const QString first = text.section(u'\n', 0, 0).section(QLatin1String(". "), 0, 0);
-        std::fprintf(stderr, "torgovant: no usable display: %s\n", qPrintable(first));
+        // One line: Qt's first sentence says what went wrong, where we cannot.
+        const QByteArray line =
+            fatalLine.isEmpty()
+                ? "no usable display: " +
+                      text.section(u'\n', 0, 0).section(QLatin1String(". "), 0, 0).toLocal8Bit()
+                : fatalLine;
+        std::fprintf(stderr, "torgovant: %s\n", line.constData());
         std::fflush(stderr);
         ::_exit(1);
     }
-    heldMessages.append({type, QByteArray(context.category), text});
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        if (holding) {
+            heldMessages.append({type, QByteArray(context.category), text});
+            return;
+        }
+    }
+    // A message that came while the guard was going.
+    passOn(type, context, text);
 }
 
 } // namespace
 
-StartUpGuard::StartUpGuard()
+StartUpGuard::StartUpGuard(const QString& problem)
 {
+    fatalLine = problem.toLocal8Bit();
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        holding = true;
+    }
     previousHandler = qInstallMessageHandler(guardStartUp);
 }
 
 StartUpGuard::~StartUpGuard()
 {
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& message : std::as_const(heldMessages)) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        if (previousHandler)
-            previousHandler(message.type, context, message.text);
-        else
-            qt_message_output(message.type, context, message.text);
+    QList<HeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        holding = false;
+        held.swap(heldMessages);
     }
-    heldMessages.clear();
+    for (const HeldMessage& message : std::as_const(held)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        passOn(message.type, context, message.text);
+    }
 }
 
 void nameApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("torgovant"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TORGOVANT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.torgovant.Torgovant"));
 }
 

@@ -81,16 +81,19 @@ void TestAccessibility::everyControlHasARoleAndARussianName_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("controls");
-    QTest::newRow("game") << "Form1" << 18;
-    QTest::newRow("menu") << "Form2" << 4;
-    QTest::newRow("record") << "Form3" << 2;
-    QTest::newRow("help") << "Form4" << 3;
+    // The role of its frame, as Qt's main windows and dialogs have it.
+    QTest::addColumn<QAccessible::Role>("frame");
+    QTest::newRow("game") << "Form1" << 18 << QAccessible::Window;
+    QTest::newRow("menu") << "Form2" << 4 << QAccessible::Dialog;
+    QTest::newRow("record") << "Form3" << 2 << QAccessible::Dialog;
+    QTest::newRow("help") << "Form4" << 3 << QAccessible::Window;
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName()
 {
     QFETCH(QString, window);
     QFETCH(int, controls);
+    QFETCH(QAccessible::Role, frame);
     QWidget* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == window)
@@ -99,6 +102,7 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(w);
     QVERIFY(root);
     QCOMPARE(root->text(QAccessible::Name), w->windowTitle());
+    QCOMPARE(root->role(), frame);
 
     const QList<Node> nodes = walk(root);
     int named = 0;

@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the install rules: a release build of the
-# program alone, in Debian's layout for games, packaged by CPack.
+# program alone, in Debian's layout for games, packaged by CPack. The same
+# commit gives the same bytes wherever and whenever it is built: every time
+# stamp is SOURCE_DATE_EPOCH, by default the last commit's time (or, outside a
+# git checkout, the date of dist/changelog's latest entry), and no path of
+# the build's own reaches the program.
 # Usage: make-deb.sh SOURCE_DIR BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 source=$(cd "$1" && pwd) build=$2 output=$3
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null ||
+        date -d "$(sed -n 's/^ -- .*>  //p' "$source/dist/changelog" | head -n 1)" +%s)
+fi
+export SOURCE_DATE_EPOCH
+# Inside the program, the folders it was built in read as ".".
+prefix_maps="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=."
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr -DTORGOVANT_GAMES_LAYOUT=ON >/dev/null
-cmake --build "$build"
-(cd "$build" && cpack -G DEB -B "$PWD/package" >/dev/null)
+    -DCMAKE_INSTALL_PREFIX=/usr -DTORGOVANT_GAMES_LAYOUT=ON \
+    -DCMAKE_CXX_FLAGS="$prefix_maps" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
+# What CPack archives is staged afresh, so that no file of an earlier run stays.
+rm -rf "$build/package"
+(cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
 mkdir -p "$output"
 for deb in "$build"/package/*.deb; do
     cp "$deb" "$output/"

@@ -17,8 +17,12 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -194,7 +198,10 @@ public:
         return false;
     }
 
-    bool startOnce()
+    // Starts an X server of its own on `server`, with `extra` arguments, and
+    // returns its display number once it is ready; empty when none started.
+    static QString startServer(QProcess& server, const QTemporaryDir& logs, int& tries,
+                               const QStringList& extra = {})
     {
         // Xvfb's own search for a free display (-displayfd alone) races when
         // several servers start at once: two may end up on one display. Each
@@ -203,23 +210,24 @@ public:
         QString display;
         for (int attempt = 0; attempt < 40 && display.isEmpty(); ++attempt) {
             const int number =
-                100 + int((QCoreApplication::applicationPid() * 7 + m_tries++ * 13) % 800);
-            dieWithParent(m_server);
+                100 + int((QCoreApplication::applicationPid() * 7 + tries++ * 13) % 800);
+            dieWithParent(server);
             // The servers' own messages go to files: a pipe that the test does not
             // drain in time fills up, and a server blocked on writing to it freezes.
-            const QString serverLog = m_logs.filePath(QStringLiteral("Xvfb-%1.log").arg(number));
-            m_server.setStandardErrorFile(serverLog);
-            m_server.start(QStringLiteral("Xvfb"),
-                           {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
-                            QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-            if (!m_server.waitForStarted())
-                return false;
-            waitFor(
-                [&] { return m_server.canReadLine() || m_server.state() != QProcess::Running; });
-            if (m_server.state() == QProcess::Running && m_server.canReadLine()) {
-                display = QString::fromLatin1(m_server.readLine()).trimmed();
+            const QString serverLog = logs.filePath(QStringLiteral("Xvfb-%1.log").arg(number));
+            server.setStandardErrorFile(serverLog);
+            server.start(QStringLiteral("Xvfb"),
+                         QStringList{QStringLiteral(":%1").arg(number),
+                                     QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                     QStringLiteral("-screen"), QStringLiteral("0"),
+                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                     QStringLiteral("tcp")} +
+                             extra);
+            if (!server.waitForStarted())
+                return {};
+            waitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; });
+            if (server.state() == QProcess::Running && server.canReadLine()) {
+                display = QString::fromLatin1(server.readLine()).trimmed();
                 // A server that got the lock while an old one still holds the
                 // display's socket says so, and clients would reach the old one.
                 QTest::qWait(50);
@@ -227,13 +235,19 @@ public:
                 if (log.open(QIODevice::ReadOnly) && log.readAll().contains("already running")) {
                     qWarning() << "display" << display << "is still held by another server";
                     display.clear();
-                    m_server.kill();
-                    m_server.waitForFinished();
+                    server.kill();
+                    server.waitForFinished();
                 }
             } else {
-                m_server.waitForFinished();
+                server.waitForFinished();
             }
         }
+        return display;
+    }
+
+    bool startOnce()
+    {
+        const QString display = startServer(m_server, m_logs, m_tries);
         if (display.isEmpty())
             return false;
         qputenv("DISPLAY", (QLatin1Char(':') + display).toLatin1());
@@ -346,6 +360,14 @@ private:
     QTemporaryDir m_logs;
 };
 
+// How the program is started beyond its record: its arguments, and the
+// environment's changes (an empty value takes the variable away).
+struct Launch
+{
+    QStringList arguments;
+    QList<std::pair<QString, QString>> environment;
+};
+
 // The program, run from a temporary copy of its folder.
 class Program
 {
@@ -356,7 +378,7 @@ public:
     // `launcher`: start an installed program through it instead of a copy.
     // `asPlayer`: as an unprivileged user (nobody), when the test runs as root.
     bool start(const std::optional<QByteArray>& record, const QString& launcher = {},
-               bool asPlayer = false)
+               bool asPlayer = false, const Launch& launch = {})
     {
         if (!m_folder.isValid() || !m_workingDirectory.isValid())
             return false;
@@ -380,8 +402,14 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_workingDirectory.path());
+        for (const auto& [name, value] : launch.environment) {
+            if (value.isEmpty())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
         QString program = m_executable;
-        QStringList arguments;
+        QStringList arguments = launch.arguments;
         if (asPlayer && geteuid() == 0) {
             // A home and a runtime folder of the player's own, where it can reach them.
             char home[] = "/tmp/torgovant-player-XXXXXX";
@@ -394,7 +422,8 @@ public:
             program = QStringLiteral("setpriv");
             arguments =
                 QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                            QStringLiteral("--clear-groups"), QStringLiteral("--"), m_executable};
+                            QStringLiteral("--clear-groups"), QStringLiteral("--"), m_executable} +
+                launch.arguments;
         }
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_workingDirectory.path());
@@ -515,6 +544,8 @@ QByteArray cp1251Record(const char* nameBytes, const char* money)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Launch)
+
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
@@ -535,6 +566,11 @@ private slots:
     void keyboardAlonePlaysEveryAction();
     void withoutADisplayItSaysSoAndEnds_data();
     void withoutADisplayItSaysSoAndEnds();
+    void startsWherePlainQtStarts_data();
+    void startsWherePlainQtStarts();
+    void offscreenNeedsNoDisplay();
+    void commandLineIsAnsweredWithoutADisplay_data();
+    void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
 
 private:
@@ -551,7 +587,8 @@ private:
     // Starts the program with `record` beside it (none for nullopt), or the
     // installed program through `launcher`, and waits until its menu is drawn.
     std::optional<Window> startWithMenu(const std::optional<QByteArray>& record,
-                                        const QString& launcher = {}, bool asPlayer = false);
+                                        const QString& launcher = {}, bool asPlayer = false,
+                                        const Launch& launch = {});
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -576,10 +613,11 @@ void TestEndToEnd::cleanup()
 }
 
 std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray>& record,
-                                                  const QString& launcher, bool asPlayer)
+                                                  const QString& launcher, bool asPlayer,
+                                                  const Launch& launch)
 {
     m_program = std::make_unique<Program>();
-    if (!m_program->start(record, launcher, asPlayer))
+    if (!m_program->start(record, launcher, asPlayer, launch))
         return std::nullopt;
     const auto menu = m_program->waitForWindow(QStringLiteral("Torgovant"), 1);
     if (!menu) {
@@ -843,49 +881,277 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     keep(shot(), QStringLiteral("keyboard-after-play"));
 }
 
+// What stands where the X server should: none, one that turns every client
+// away, or a socket that takes the connection and never says a word.
+class XStandIn
+{
+public:
+    enum Kind
+    {
+        None,
+        Dead,
+        Refusing,
+        Silent,
+    };
+
+    ~XStandIn()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(3000))
+                m_server.kill();
+            m_server.waitForFinished();
+        }
+        if (m_socket >= 0) {
+            ::close(m_socket);
+            QFile::remove(socketPath(m_number));
+            QFile::remove(lockPath(m_number));
+        }
+    }
+
+    // The display to name in DISPLAY; empty for None or when it cannot be made.
+    QString start(Kind kind)
+    {
+        switch (kind) {
+        case None:
+            return {};
+        case Dead:
+            // A display number that no server holds.
+            for (int number = 900;; ++number)
+                if (!QFile::exists(socketPath(number)) && !QFile::exists(lockPath(number)))
+                    return QStringLiteral(":%1").arg(number);
+        case Refusing: {
+            // A server that needs a cookie, and a client that has none to give.
+            const QString cookies = m_folder.filePath(QStringLiteral("cookies"));
+            QFile file(cookies);
+            QByteArray entry;
+            auto field = [&entry](const QByteArray& bytes) {
+                entry.append(char(bytes.size() >> 8)).append(char(bytes.size() & 0xFF));
+                entry.append(bytes);
+            };
+            entry.append('\x01').append('\x00'); // FamilyLocal
+            field("torgovant-test");
+            field("0");
+            field("MIT-MAGIC-COOKIE-1");
+            field(QByteArray(16, '\x5A'));
+            if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size())
+                return {};
+            file.close();
+            int tries = 400;
+            const QString display =
+                Desktop::startServer(m_server, m_folder, tries, {QStringLiteral("-auth"), cookies});
+            return display.isEmpty() ? QString() : u':' + display;
+        }
+        case Silent:
+            // Reserved as a server reserves its display: by the lock file.
+            for (int number = 950; number < 1050; ++number) {
+                const int lock = ::open(QFile::encodeName(lockPath(number)).constData(),
+                                        O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (lock < 0)
+                    continue;
+                ::close(lock);
+                QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                const QByteArray path = QFile::encodeName(socketPath(number));
+                std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+                m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (m_socket < 0 ||
+                    ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                    ::listen(m_socket, 8) != 0) {
+                    QFile::remove(lockPath(number));
+                    return {};
+                }
+                m_number = number;
+                return QStringLiteral(":%1").arg(number);
+            }
+            return {};
+        }
+        return {};
+    }
+
+private:
+    static QString socketPath(int number)
+    {
+        return QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    }
+    static QString lockPath(int number) { return QStringLiteral("/tmp/.X%1-lock").arg(number); }
+
+    QTemporaryDir m_folder;
+    QProcess m_server;
+    int m_socket = -1;
+    int m_number = -1;
+};
+Q_DECLARE_METATYPE(XStandIn::Kind)
+
 void TestEndToEnd::withoutADisplayItSaysSoAndEnds_data()
 {
-    QTest::addColumn<QString>("display");
+    QTest::addColumn<XStandIn::Kind>("x");
     QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("says");
-    QTest::newRow("no display") << QString() << QString() << "no display to show the game on";
+    QTest::newRow("no display") << XStandIn::None << QString() << QString()
+                                << "no display to show the game on";
     QTest::newRow("a dead X server")
-        << QStringLiteral(":%1") << QString() << "cannot reach the X display";
-    QTest::newRow("a dead compositor") << QString() << QStringLiteral("torgovant-nobody-listens")
-                                       << "cannot reach the Wayland display";
+        << XStandIn::Dead << QString() << QString() << "cannot reach the X display";
+    QTest::newRow("a dead compositor")
+        << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QString()
+        << "cannot reach the Wayland display";
+    // libxcb writes the server's refusal itself: it must not come before our line.
+    QTest::newRow("a refusing X server")
+        << XStandIn::Refusing << QString() << QString() << "cannot reach the X display";
+    QTest::newRow("a refusing X server after Wayland")
+        << XStandIn::Refusing << QString() << QStringLiteral("wayland;xcb")
+        << "cannot reach the Wayland display";
+    QTest::newRow("a silent X socket")
+        << XStandIn::Silent << QString() << QString() << "the X display";
+    QTest::newRow("xcb named, DISPLAY unset")
+        << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QStringLiteral("xcb")
+        << "no X display to show the game on";
 }
 
 void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
 {
-    QFETCH(QString, display);
+    QFETCH(XStandIn::Kind, x);
     QFETCH(QString, wayland);
+    QFETCH(QString, platform);
     QFETCH(QString, says);
     QTemporaryDir folder;
+    XStandIn standIn;
+    const QString display = standIn.start(x);
+    QVERIFY2(x == XStandIn::None || !display.isEmpty(), "no stand-in for the X server");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
-    if (!display.isEmpty()) {
-        // A display number no server holds.
-        int number = 900;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            ++number;
-        environment.insert(QStringLiteral("DISPLAY"), display.arg(number));
-    }
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
     if (!wayland.isEmpty())
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("XAUTHORITY"), folder.filePath(QStringLiteral("none")));
     QProcess program;
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
     program.start(QStringLiteral(TORGOVANT_EXE), {});
-    QVERIFY(program.waitForFinished(10000));
+    // A silent server is given 5 s to answer; nothing waits longer.
+    QVERIFY2(program.waitForFinished(15000), "no end within 15 s");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QString told = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(told.count(u'\n'), 1);
     QVERIFY2(told.startsWith(QLatin1String("torgovant: ") + says), qPrintable(told));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestEndToEnd::startsWherePlainQtStarts_data()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString gone; // an empty value takes the variable away
+    QTest::addColumn<Launch>("launch");
+    QTest::newRow("wayland;xcb with only X")
+        << Launch{{},
+                  {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;xcb")},
+                   {QStringLiteral("WAYLAND_DISPLAY"), gone}}};
+    QTest::newRow("-display with no DISPLAY")
+        << Launch{{QStringLiteral("-display"), display},
+                  {{QStringLiteral("DISPLAY"), gone},
+                   {QStringLiteral("QT_QPA_PLATFORM"), gone},
+                   {QStringLiteral("WAYLAND_DISPLAY"), gone}}};
+    QTest::newRow("nothing named but DISPLAY, a dead compositor beside") << Launch{
+        {},
+        {{QStringLiteral("QT_QPA_PLATFORM"), gone},
+         {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("torgovant-nobody-listens")}}};
+}
+
+void TestEndToEnd::startsWherePlainQtStarts()
+{
+    QFETCH(Launch, launch);
+    QVERIFY2(startWithMenu(std::nullopt, {}, false, launch), "the menu did not show");
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+}
+
+void TestEndToEnd::offscreenNeedsNoDisplay()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    QProcess program;
+    dieWithParent(program);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(TORGOVANT_EXE),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    QVERIFY(program.waitForStarted());
+    // Up once its event loop waits: the main thread blocked in poll (7) or
+    // ppoll (271), on the offscreen platform's plugin.
+    const QString proc = QStringLiteral("/proc/%1/").arg(program.processId());
+    auto read = [&](const char* file) {
+        QFile f(proc + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const bool waiting = waitFor([&] {
+        const QByteArray call = read("syscall").split(' ').value(0);
+        return program.state() == QProcess::Running && (call == "7" || call == "271") &&
+               read("maps").contains("libqoffscreen.so");
+    });
+    const QByteArray told = program.readAllStandardError();
+    QVERIFY2(waiting, told.constData());
+    QVERIFY2(!read("maps").contains("libqxcb.so"), "it went to X all the same");
+    program.kill();
+    program.waitForFinished();
+}
+
+void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("answer"); // a pattern for the whole output
+    const QString help = QStringLiteral(
+        "^Usage: \\S*torgovant \\[options\\]\\n" TORGOVANT_DESCRIPTION "\\n\\nOptions:\\n"
+        "  -h, --help +Displays help on commandline options\\.\\n"
+        "  --help-all +Displays help including Qt specific options\\.\\n"
+        "  -v, --version +Displays version information\\.\\n");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help + u'$';
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help + u'$';
+    QTest::newRow("--help with Qt's options")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--help")}
+        << help + u'$';
+    QTest::newRow("--help-all lists Qt's options")
+        << QStringList{QStringLiteral("--help-all")}
+        << QStringLiteral("^Usage: (.|\\n)*  --platform <platformName\\[:options\\]> (.|\\n)*"
+                          "  --qwindowtitle <title> ");
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+                               << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$");
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")}
+                        << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$");
+}
+
+void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, answer);
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        environment.remove(QLatin1String(name));
+    QProcess program;
+    dieWithParent(program);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(QStringLiteral(TORGOVANT_EXE), arguments);
+    QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QVERIFY2(QRegularExpression(answer).match(output).hasMatch(), qPrintable(output));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 

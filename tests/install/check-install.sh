@@ -4,7 +4,8 @@
 # data, a staged install (DESTDIR) that gives the same tree, the record kept
 # over a reinstall and an uninstall, and the installed program started through
 # its launcher finding the record beside itself. With --package, also the
-# Debian package: built, checked by lintian, extracted and started as a player.
+# Debian package: built, checked by lintian, extracted and started as a player,
+# and built again from two clones of the commit, which must give the same bytes.
 # Usage: check-install.sh BUILD_DIR E2E_TEST SOURCE_DIR [--package]
 set -euo pipefail
 build=$1 e2e=$2 source=$3 package=${4:-}
@@ -93,6 +94,9 @@ for path in usr/lib/games/torgovant/ntgv.tgv usr/share/doc/torgovant/copyright \
     [ -s "$root/$path" ] || fail "the package has no $path"
 done
 file -L "$root/usr/lib/games/torgovant/torgovant" | grep -q ', stripped' || fail "the program is not stripped"
+dynamic=$(readelf -d "$root/usr/lib/games/torgovant/torgovant")
+! grep -Eq '\((RPATH|RUNPATH)\)' <<< "$dynamic" ||
+    fail "the packaged program has a search path: $(grep -E 'RPATH|RUNPATH' <<< "$dynamic")"
 grep -qx 'Exec=/usr/games/torgovant' "$root/usr/share/applications/ru.torgovant.Torgovant.desktop" ||
     fail "the packaged menu entry does not start /usr/games/torgovant"
 desktop-file-validate "$root/usr/share/applications/ru.torgovant.Torgovant.desktop" ||
@@ -125,3 +129,27 @@ stored=$(HOME=$root_home XDG_DATA_HOME= "$program_dir/record_tool" store Root " 
 [ "$(cat "$root_home/.local/share/torgovant/ntgv.tgv")" = "$(printf 'Root\r\n 500\r\n')" ] ||
     fail "root's record is not in root's data folder"
 echo "OK: root's record goes to root's data folder, the package's seed stays as shipped"
+
+# Two clones of the commit, in different folders, their files dated apart,
+# built one after the other with SOURCE_DATE_EPOCH left to its default.
+if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
+    echo "SKIP: not a git checkout, no clones to build the package from"
+    exit 0
+fi
+repro=$(mktemp -d -p "$build" repro.XXXXXX)
+trap 'rm -rf "$work" "$repro"' EXIT
+git clone -q "$source" "$repro/first"
+git clone -q "$source" "$repro/second/elsewhere"
+find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
+for clone in first second/elsewhere; do
+    (cd "$repro/$clone" && env -u SOURCE_DATE_EPOCH tools/make-deb.sh . build-deb out >/dev/null)
+done
+first=$(ls "$repro"/first/out/torgovant_*.deb) second=$(ls "$repro"/second/elsewhere/out/torgovant_*.deb)
+cmp -s "$first" "$second" || {
+    for deb in "$first" "$second"; do
+        sha256sum "$deb"; ar tv "$deb"; dpkg-deb -c "$deb" | sort -k6 | md5sum
+        mkdir -p "$deb.x"; dpkg-deb -x "$deb" "$deb.x"; (cd "$deb.x" && find . -type f -exec md5sum {} + | sort -k2)
+    done >&2
+    fail "two clones of $(git -C "$source" rev-parse --short HEAD) give different packages"
+}
+echo "OK: two clones give the same package, sha256 $(sha256sum < "$first" | cut -d' ' -f1)"
