@@ -125,6 +125,18 @@ QStringList tree(const QByteArray& folder)
     return entries;
 }
 
+// The command that runs the tool with strace's `inject` (its -e inject=
+// argument) at the system calls that argument names.
+QStringList straceInjecting(const QString& inject)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        return {};
+    return {QStringLiteral("strace"), QStringLiteral("-qq"),
+            QStringLiteral("-o"),     QStringLiteral("/dev/null"),
+            QStringLiteral("-e"),     QStringLiteral("trace=") + inject.section(u':', 0, 0),
+            QStringLiteral("-e"),     QStringLiteral("inject=") + inject};
+}
+
 // A folder under /tmp that every user can reach (the test's own TMPDIR is
 // private to root), with the record tool copied into `game/`, the program's
 // folder, and a home for the player.
@@ -228,6 +240,10 @@ public:
         return process;
     }
 
+    struct Run;
+    // Stores "Ann" with " 500" as a won game does, beside the tool, under `wrapper`.
+    Run storeBeside(const QStringList& wrapper);
+
     struct Run
     {
         int exitStatus; // QProcess::ExitStatus
@@ -259,6 +275,15 @@ private:
     bool m_ready = false;
     QObject m_processes;
 };
+
+Playground::Run Playground::storeBeside(const QStringList& wrapper)
+{
+    Options options;
+    options.wrapper = wrapper;
+    return run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
+                QStringLiteral("--here")},
+               options);
+}
 
 } // namespace
 
@@ -966,20 +991,12 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause()
     QFETCH(QString, inject);
     QFETCH(QString, outcome);
     QFETCH(bool, replaced);
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+    const QStringList strace = straceInjecting(inject);
+    if (strace.isEmpty())
         QSKIP("strace is not installed");
     Playground place;
-    QVERIFY(place.ready());
-    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
-    Playground::Options options;
-    const QString calls = inject.section(u':', 0, 0);
-    options.wrapper = {QStringLiteral("strace"), QStringLiteral("-qq"),
-                       QStringLiteral("-o"),     QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"),     QStringLiteral("trace=") + calls,
-                       QStringLiteral("-e"),     QStringLiteral("inject=") + inject};
-    const auto run = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
-                                QStringLiteral(" 500"), QStringLiteral("--here")},
-                               options);
+    QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
+    const auto run = place.storeBeside(strace);
     QCOMPARE(run.lines, QStringList{outcome});
     const QByteArray record = replaced ? "Ann\r\n 500\r\n" : "Old\r\n 1\r\n";
     QCOMPARE(tree(place.game),
@@ -1043,23 +1060,12 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
 {
     QFETCH(QString, calls);
     QFETCH(QByteArray, record);
-    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+    const QStringList strace = straceInjecting(calls + QStringLiteral(":signal=SIGKILL"));
+    if (strace.isEmpty())
         QSKIP("strace is not installed");
     Playground place;
-    QVERIFY(place.ready());
-    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
-    Playground::Options options;
-    options.wrapper = {QStringLiteral("strace"),
-                       QStringLiteral("-qq"),
-                       QStringLiteral("-o"),
-                       QStringLiteral("/dev/null"),
-                       QStringLiteral("-e"),
-                       QStringLiteral("trace=") + calls,
-                       QStringLiteral("-e"),
-                       QStringLiteral("inject=") + calls + QStringLiteral(":signal=SIGKILL")};
-    const auto killed = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
-                                   QStringLiteral(" 500"), QStringLiteral("--here")},
-                                  options);
+    QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
+    const auto killed = place.storeBeside(strace);
     QCOMPARE(killed.lines, QStringList{});
     QCOMPARE(readBytes(place.record()), record);
     // At most the one new file the store names, and only between its link and its rename.
