@@ -381,6 +381,17 @@ QStringList readAt(int folder, bool* found = nullptr)
     return splitLines(decode(bytes));
 }
 
+// The record in `folder`, or the seed's where nothing stands at its name.
+QStringList recordOrSeed(int folder, const QByteArray& seedFolder)
+{
+    bool found = false;
+    QStringList lines = folder >= 0 ? readAt(folder, &found) : QStringList();
+    if (found || seedFolder.isEmpty())
+        return lines;
+    const Descriptor seed = openFolder(seedFolder, O_PATH);
+    return seed.valid() ? readAt(seed.get()) : QStringList();
+}
+
 // Creates the player's data folder and the folders above it, private as the
 // XDG rules ask.
 bool makeFolders(const QByteArray& path)
@@ -454,16 +465,8 @@ QStringList RecordFile::readRecordLines() const
 {
     if (m_folder.isEmpty())
         return {};
-    bool found = false;
-    if (const Descriptor folder = openFolder(m_folder, O_PATH); folder.valid()) {
-        QStringList lines = readAt(folder.get(), &found);
-        if (found || m_seedFolder.isEmpty())
-            return lines;
-    }
-    if (m_seedFolder.isEmpty())
-        return {};
-    const Descriptor seed = openFolder(m_seedFolder, O_PATH);
-    return seed.valid() ? readAt(seed.get()) : QStringList();
+    const Descriptor folder = openFolder(m_folder, O_PATH);
+    return recordOrSeed(folder.get(), m_seedFolder);
 }
 
 RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
@@ -503,12 +506,7 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
     }
 
-    bool found = false;
-    QStringList lines = readAt(folder.get(), &found);
-    if (!found && !m_seedFolder.isEmpty()) {
-        if (const Descriptor seed = openFolder(m_seedFolder, O_PATH); seed.valid())
-            lines = readAt(seed.get());
-    }
+    const QStringList lines = recordOrSeed(folder.get(), m_seedFolder);
     if (!beats(lines))
         return {Outcome::NotBetter, {}};
     const WriteResult written = replace(folder.get(), m_place, encodedRecord(name, moneyText));
