@@ -3,6 +3,7 @@
 
 #include "actionlabel.h"
 #include "amountedit.h"
+#include "announcer.h"
 #include "assets/artwork.h"
 #include "assets/pictureboxes.h"
 #include "boxes.h"
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -133,6 +135,11 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
     Text1->setFont(kFigureFont.font());
     Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
+    Text1->setAccessibleDescription(QStringLiteral("Клавиша ") +
+                                    QKeySequence(kStateKey).toString(QKeySequence::NativeText) +
+                                    QStringLiteral(" называет состояние игры"));
+
+    announcer = new Announcer(this);
 
     // A screen reader reads each figure with its caption or its action.
     const std::pair<QLabel*, QWidget*> captions[] = {
@@ -232,6 +239,11 @@ bool GameWindow::actionKey(QKeyEvent* event)
     const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->type() == QEvent::KeyPress && (event->modifiers() & chords))
         return false;
+    if (event->key() == kStateKey) {
+        if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
+            announceState();
+        return true;
+    }
     ActionLabel* action = actionForKey(event->key());
     if (!action)
         return false;
@@ -302,7 +314,56 @@ void GameWindow::onTimerCreditTimer()
     if (d < m) {
         write(denga, signedText(m - d));
         write(dolg, QStringLiteral("0"));
+        if (m_pending && d > 0)
+            m_pending->repaid = true;
     }
+    // A repayment leaves nothing for the next check to repay: the figures stand.
+    if (m_pending)
+        announcePending();
+}
+
+GameWindow::Figures GameWindow::figures() const
+{
+    return {denga->text().trimmed(), dolg->text().trimmed(), ac->text().trimmed(),
+            prac->text().trimmed()};
+}
+
+void GameWindow::announceAction(const QString& what, const Figures& before)
+{
+    if (m_pending)
+        announcePending();
+    m_pending = PendingAnnouncement{what, before};
+    if (!TimerCredit->isActive())
+        announcePending();
+}
+
+void GameWindow::announcePending()
+{
+    const PendingAnnouncement pending = *std::exchange(m_pending, std::nullopt);
+    const Figures after = figures();
+    // The money always, as every action moves it; the other figures when they moved.
+    QStringList parts{QStringLiteral("Деньги ") + after.money};
+    if (after.debt != pending.before.debt)
+        parts << QStringLiteral("долг ") + after.debt;
+    if (after.shares != pending.before.shares)
+        parts << QStringLiteral("акций ") + after.shares;
+    if (after.sold != pending.before.sold)
+        parts << QStringLiteral("продано ") + after.sold;
+    QString phrase = pending.what + QStringLiteral(". ");
+    if (pending.repaid)
+        phrase += QStringLiteral("Долг погашен. ");
+    announcer->announce(phrase + parts.join(QStringLiteral(", ")));
+}
+
+void GameWindow::announceState()
+{
+    const Figures now = figures();
+    announcer->announce(QStringLiteral("Деньги ") + now.money + QStringLiteral(", долг ") +
+                        now.debt + QStringLiteral(", акций ") + now.shares +
+                        QStringLiteral(", продано ") + now.sold +
+                        QStringLiteral(", цена покупки ") + Label8->text().trimmed() +
+                        QStringLiteral(", цена продажи ") + Label10->text().trimmed() +
+                        QStringLiteral(", осталось секунд ") + time->text().trimmed());
 }
 
 void GameWindow::onGacMouseDown()
@@ -314,8 +375,11 @@ void GameWindow::onGacMouseDown()
     const double m = number(denga);
     const double q = number(Label8);
     if (p <= m && q != 0) {
+        const Figures before = figures();
+        const QString price = Label8->text().trimmed();
         write(denga, signedText(number(denga) - number(Label8)));
         write(ac, signedText(number(ac) + kPackageStep));
+        announceAction(QStringLiteral("Куплен пакет за ") + price, before);
     }
 }
 
@@ -325,9 +389,12 @@ void GameWindow::onHacMouseDown()
     const double s = number(Label10);
     const double h = number(ac);
     if (s > 0 && h > 0) {
+        const Figures before = figures();
+        const QString price = Label10->text().trimmed();
         write(ac, signedText(number(ac) - kPackageStep));
         write(prac, signedText(number(prac) + kPackageStep));
         write(denga, signedText(number(denga) + number(Label10)));
+        announceAction(QStringLiteral("Продан пакет за ") + price, before);
     }
 }
 
@@ -336,8 +403,10 @@ void GameWindow::onGkreditClick()
     if (!(number(dolg) < kDebtCap))
         return;
     if (number(ac) == 0) {
+        const Figures before = figures();
         write(dolg, signedText(number(dolg) + kCreditStep));
         write(denga, signedText(number(denga) + kCreditStep));
+        announceAction(QStringLiteral("Взят кредит ") + signedText(kCreditStep).trimmed(), before);
     } else {
         m_boxes.message(this, BoxIcon::Error, QStringLiteral("Продайте акции"));
     }

@@ -5,11 +5,13 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <span>
 
 class ActionLabel;
 enum class BoxIcon;
 class AmountEdit;
+class Announcer;
 class Boxes;
 class QKeyEvent;
 class QLabel;
@@ -52,6 +54,11 @@ public:
     // The record check of a won game.
     Tick checkRecord();
 
+    // The key that has the whole state spoken; it acts on nothing.
+    static constexpr Qt::Key kStateKey = Qt::Key_F5;
+    // Speaks the whole state: money, debt, shares, sold, both prices, seconds left.
+    void announceState();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -81,6 +88,20 @@ private:
     ActionLabel* actionForKey(int key) const;
     // Acts on an action's key: true when `event` is one, consumed.
     bool actionKey(QKeyEvent* event);
+    // The player's figures as they stand, for what an action changed.
+    struct Figures
+    {
+        QString money;
+        QString debt;
+        QString shares;
+        QString sold;
+    };
+    Figures figures() const;
+    // Speaks what an action did: `what` and its figures, with any other that
+    // changed since `before`. While a repayment is due, after it, so that the
+    // phrase gives the figures the player is left with.
+    void announceAction(const QString& what, const Figures& before);
+    void announcePending();
     // Shows a box of the clock.
     Tick clockBox(BoxIcon icon, const QString& text);
     // Marks a box of the clock open while it lives.
@@ -92,6 +113,13 @@ private:
     const RecordFile& m_records;
     std::function<void()> m_showRecordWindow;
     bool m_clockBoxOpen = false; // set only by a ClockBoxOpen
+    struct PendingAnnouncement
+    {
+        QString what;
+        Figures before;
+        bool repaid = false;
+    };
+    std::optional<PendingAnnouncement> m_pending;
     QSet<int> m_heldKeys;
 
     ActionLabel* gkredit; // "Взять кредит": take a credit
@@ -112,6 +140,7 @@ private:
     QLabel* prac;        // share packages sold
     QLabel* time;        // seconds left
     QLabel* Image1;      // the dollar picture
+    Announcer* announcer; // speaks the actions' results to screen readers; not seen
     QTimer* Timer1;      // the game clock: the countdown and the game's end
     QTimer* TimerProiz;  // a new production factor (koef)
     QTimer* TimerKup;    // a new buy price (kupit', to buy)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
 #include "game/actionlabel.h"
+#include "game/amountedit.h"
+#include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
@@ -10,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -34,6 +38,54 @@ struct Node
     QAccessible::Role role;
     QString name;
     QString description;
+};
+
+// What a screen reader is told to speak: each time a notification comes to
+// show, its name. Qt tells the screen reader of the same showing.
+class Listener final : public QObject
+{
+public:
+    QStringList spoken;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+            if (shown && shown->role() == QAccessible::Notification)
+                spoken << shown->text(QAccessible::Name);
+        }
+        return false;
+    }
+};
+
+// A game window of its own, shown, its clocks still: every tick is the test's.
+struct ListenedGame
+{
+    GameState state;
+    ScriptedRandom random;
+    FakeBoxes boxes;
+    QTemporaryDir folder;
+    RecordFile records{folder.path()};
+    GameWindow window{state, random, boxes, records, [] {}};
+    Listener listener;
+    const QStringList& spoken = listener.spoken;
+
+    ListenedGame()
+    {
+        for (QTimer* timer : window.findChildren<QTimer*>())
+            timer->stop();
+        window.show();
+        for (QWidget* control : window.findChildren<QWidget*>())
+            control->installEventFilter(&listener);
+    }
+
+    void set(const char* name, const QString& text)
+    {
+        window.findChild<QLabel*>(QLatin1String(name))->setText(text);
+    }
+    QLineEdit* amount() const { return window.findChild<QLineEdit*>(QStringLiteral("Text1")); }
+    void key(int key) { QTest::keyClick(amount(), Qt::Key(key)); }
 };
 
 QList<Node> walk(QAccessibleInterface* root)
@@ -65,6 +117,11 @@ private slots:
     void pressReturnsBeforeTheActionRuns();
     void captionsLabelTheirFigures();
     void everyActionActsOnTheKeyItAnnounces();
+    void eachActionIsSpokenOnceWithWhatItChanged_data();
+    void eachActionIsSpokenOnceWithWhatItChanged();
+    void theStateKeySpeaksTheWholeStateAndDoesNothingElse();
+    void theAmountIsOneRunOfText_data();
+    void theAmountIsOneRunOfText();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -290,6 +347,159 @@ void TestAccessibility::everyActionActsOnTheKeyItAnnounces()
             QVERIFY2(downs[i]->size() == expected && clicks[i]->size() == expected, what);
         }
     }
+}
+
+void TestAccessibility::eachActionIsSpokenOnceWithWhatItChanged_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("debt");
+    QTest::addColumn<QString>("shares");
+    QTest::addColumn<QStringList>("phrases");
+    const QStringList none;
+    // Prices: 100 to buy, 250 to sell.
+    QTest::newRow("credit") << int(Qt::Key_F2) << "0"
+                            << "0"
+                            << "0" << QStringList{"Взят кредит 20000. Деньги 20000, долг 20000"};
+    QTest::newRow("credit repaid at once")
+        << int(Qt::Key_F2) << " 5000"
+        << "0"
+        << "0" << QStringList{"Взят кредит 20000. Долг погашен. Деньги 5000"};
+    QTest::newRow("credit at the cap") << int(Qt::Key_F2) << " 10"
+                                       << " 60000"
+                                       << "0" << none;
+    QTest::newRow("credit while holding shares") << int(Qt::Key_F2) << " 10"
+                                                 << "0"
+                                                 << " 1" << none;
+    QTest::newRow("purchase") << int(Qt::Key_F3) << " 5000"
+                              << "0"
+                              << "0" << QStringList{"Куплен пакет за 100. Деньги 4900, акций 1"};
+    QTest::newRow("purchase out of reach") << int(Qt::Key_F3) << " 99"
+                                           << "0"
+                                           << "0" << none;
+    QTest::newRow("sale") << int(Qt::Key_F4) << " 5000"
+                          << " 20000"
+                          << " 2"
+                          << QStringList{"Продан пакет за 250. Деньги 5250, акций 1, продано 1"};
+    QTest::newRow("sale that repays the debt")
+        << int(Qt::Key_F4) << " 19900"
+        << " 20000"
+        << " 1"
+        << QStringList{"Продан пакет за 250. Долг погашен. Деньги 150, долг 0, акций 0, продано 1"};
+    QTest::newRow("sale with nothing to sell") << int(Qt::Key_F4) << " 5000"
+                                               << "0"
+                                               << "0" << none;
+    // The investment's box says what it did.
+    QTest::newRow("investment") << int(Qt::Key_Return) << " 5000"
+                                << "0"
+                                << "0" << none;
+}
+
+// Each action that changes the game is spoken once, with the figures it leaves;
+// one that changes nothing, and the prices' jumps, are not spoken at all.
+void TestAccessibility::eachActionIsSpokenOnceWithWhatItChanged()
+{
+    QFETCH(int, key);
+    QFETCH(QString, money);
+    QFETCH(QString, debt);
+    QFETCH(QString, shares);
+    QFETCH(QStringList, phrases);
+    ListenedGame game;
+    game.set("denga", money);
+    game.set("dolg", debt);
+    game.set("ac", shares);
+    game.set("Label8", QStringLiteral(" 100"));
+    game.set("Label10", QStringLiteral(" 250"));
+    game.amount()->setText(QStringLiteral("100"));
+    game.state.koef = 2;
+
+    game.key(key);
+    // The phrase waits for the repayment, which may change the money and the debt.
+    QVERIFY(game.spoken.isEmpty());
+    game.window.onTimerCreditTimer();
+    QCOMPARE(game.spoken, phrases);
+
+    game.random.values = {0.1, 0.2, 0.3, 0.4};
+    game.window.onTimerKupTimer();
+    game.window.onTimerProdTimer();
+    game.window.onTimerProizTimer();
+    game.window.onTimerCreditTimer();
+    game.window.onTimer1Timer();
+    QCOMPARE(game.spoken, phrases);
+}
+
+void TestAccessibility::theStateKeySpeaksTheWholeStateAndDoesNothingElse()
+{
+    ListenedGame game;
+    game.set("denga", QStringLiteral(" 40000"));
+    game.set("dolg", QStringLiteral(" 20000"));
+    game.set("ac", QStringLiteral(" 1"));
+    game.set("prac", QStringLiteral(" 3"));
+    game.set("Label8", QStringLiteral(" 123456"));
+    game.set("Label10", QStringLiteral(" 0"));
+    game.set("time", QStringLiteral(" 97"));
+    game.amount()->setText(QStringLiteral("100"));
+    const QString state = QStringLiteral("Деньги 40000, долг 20000, акций 1, продано 3, цена "
+                                         "покупки 123456, цена продажи 0, осталось секунд 97");
+    std::vector<std::unique_ptr<QSignalSpy>> acted;
+    for (ActionLabel* label : game.window.findChildren<ActionLabel*>())
+        acted.push_back(std::make_unique<QSignalSpy>(label, &ActionLabel::mouseDown));
+
+    const int key = GameWindow::kStateKey;
+    game.key(key);
+    QCOMPARE(game.spoken, QStringList{state});
+    // Asked again, it is spoken again; a held key speaks once.
+    game.key(key);
+    QTest::keyPress(game.amount(), Qt::Key(key));
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(game.amount(), &repeat);
+    }
+    QTest::keyRelease(game.amount(), Qt::Key(key));
+    QCOMPARE(game.spoken, (QStringList{state, state, state}));
+    for (const auto& spy : acted)
+        QCOMPARE(spy->size(), 0);
+    QCOMPARE(game.amount()->text(), QStringLiteral("100"));
+    QVERIFY(game.boxes.shown.isEmpty());
+
+    // The amount box, which has the focus all the while, names the key.
+    QVERIFY(QAccessible::queryAccessibleInterface(game.amount())
+                ->text(QAccessible::Description)
+                .contains(QKeySequence(key).toString(QKeySequence::NativeText)));
+}
+
+void TestAccessibility::theAmountIsOneRunOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("one digit") << "7";
+    QTest::newRow("5000") << "5000";
+    QTest::newRow("a money text") << " 999999999";
+}
+
+// A screen reader reads the amount by its runs of text attributes: one run
+// over the whole text at every offset, or the last character is lost.
+void TestAccessibility::theAmountIsOneRunOfText()
+{
+    QFETCH(QString, text);
+    ListenedGame game;
+    game.set("denga", QStringLiteral(" 999999999"));
+    qobject_cast<AmountEdit*>(game.amount())->setProgramText(text);
+    QAccessibleInterface* amount = QAccessible::queryAccessibleInterface(game.amount());
+    QAccessibleTextInterface* runs = amount->textInterface();
+    QVERIFY(runs);
+    QCOMPARE(runs->characterCount(), int(text.size()));
+    QCOMPARE(runs->text(0, runs->characterCount()), text);
+    QCOMPARE(amount->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        runs->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(text.size()));
+    }
+    QVERIFY(amount->state().editable);
+    QVERIFY(amount->editableTextInterface());
 }
 
 QTEST_MAIN(TestAccessibility)
