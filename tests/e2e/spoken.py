@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Plays a game from the keyboard and reads off the accessibility bus what a
+# screen reader is given, as Orca takes it: every notification that comes to
+# show is a phrase spoken, and the amount box is read by its runs of text
+# attributes. Each credit, purchase and sale must be spoken once, with the
+# figures the game window then shows; the state key speaks the whole state;
+# the prices' jumps, the presses that change nothing and the investment (whose
+# box speaks for it) speak nothing; the amount is one run of text at every
+# offset, also after a box and after the window is activated again.
+# Usage: spoken.py PID (the program, showing its menu on $DISPLAY)
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+pid = int(sys.argv[1])
+spoken = []
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print(f"FAIL: {message}", flush=True)
+
+
+def on_showing(event):
+    if not event.detail1:
+        return
+    try:
+        if (event.source.getRoleName() == "notification"
+                and event.source.get_process_id() == pid):
+            spoken.append(event.source.name)
+            print(f"spoken: {event.source.name}", flush=True)
+    except Exception as error:  # an object gone meanwhile
+        print(f"spoken.py: {error}", flush=True)
+
+
+def pump(seconds, until=None):
+    """Runs the bus's events for up to `seconds`; true once `until` holds."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if until is not None and until():
+            return True
+        if time.monotonic() >= deadline:
+            return until is None
+        time.sleep(0.02)
+
+
+def nodes(node):
+    try:
+        yield node
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                yield from nodes(child)
+    except Exception:
+        return
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def find(predicate, seconds=15):
+    found = []
+
+    def look():
+        app = application()
+        if app is not None:
+            found.extend(n for n in nodes(app) if predicate(n))
+        return bool(found)
+
+    pump(seconds, look)
+    return found[0] if found else None
+
+
+def key(name, settle=0.4):
+    subprocess.run(["xdotool", "key", name], check=True)
+    pump(settle)
+
+
+def figure(description):
+    """A number field's value, found by what its description says it holds."""
+    node = find(lambda n: n.getRoleName() == "label" and n.description == description)
+    return node.name.strip()
+
+
+def state_of(node, state):
+    return node.getState().contains(state)
+
+
+start = find(lambda n: n.getRoleName() == "push button" and n.name == "Начать игру")
+if start is None:
+    sys.exit("spoken.py: the menu's button Начать игру is not on the bus")
+# Only once the program is on the bus: Qt asks for the listeners as it joins,
+# and one registered while it joins was seen to be missed.
+pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pump(0.5)
+action = start.queryAction()
+action.doAction(0)
+amount = find(lambda n: n.getRoleName() == "text" and n.name == "Сумма для вложения в производство")
+if amount is None:
+    sys.exit("spoken.py: the game window's amount box is not on the bus")
+if not pump(10, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
+    sys.exit("spoken.py: the amount box never had the focus")
+if "F5" not in amount.description:
+    fail(f"the amount box's description does not name the state key: {amount.description!r}")
+
+# The prices jump every 300 ms: nothing is spoken for them.
+pump(1.5)
+if spoken:
+    fail(f"spoken with no action: {spoken}")
+spoken.clear()
+
+
+def expect_one(what, pattern):
+    pump(2, lambda: len(spoken) >= 1)
+    pump(0.5)
+    if len(spoken) != 1 or not re.fullmatch(pattern, spoken[0]):
+        fail(f"{what}: expected one phrase like {pattern!r}, got {spoken}")
+        spoken.clear()
+        return None
+    print(f"OK: {what}: {spoken[0]}", flush=True)
+    return spoken.pop()
+
+
+# Three credits, from no money and no debt.
+for n in (1, 2, 3):
+    key("F2")
+    money = 20000 * n
+    expect_one(f"credit {n}", re.escape(f"Взят кредит 20000. Деньги {money}, долг {money}"))
+
+# A purchase needs a price the money covers: F3 until one is bought. The
+# presses that buy nothing speak nothing.
+deadline = time.monotonic() + 90
+while figure("Пакетов акций на руках") == "0" and time.monotonic() < deadline:
+    before = len(spoken)
+    key("F3", 0.25)
+    if figure("Пакетов акций на руках") == "0" and len(spoken) != before:
+        fail(f"a press that bought nothing spoke: {spoken[before:]}")
+if figure("Пакетов акций на руках") != "1":
+    sys.exit("spoken.py: no purchase in 90 s of presses")
+money = figure("Деньги")
+bought = expect_one("purchase", r"Куплен пакет за \d+\. Деньги " + money + ", акций 1")
+if bought and int(re.search(r"за (\d+)", bought).group(1)) != 60000 - int(money):
+    fail(f"the purchase's price is not what the money lost: {bought}")
+
+# A sale needs a price above 0: F4 until the package is sold.
+deadline = time.monotonic() + 30
+while figure("Продано пакетов акций") == "0" and time.monotonic() < deadline:
+    key("F4", 0.25)
+money, debt = figure("Деньги"), figure("Долг")
+repaid = r"Долг погашен\. " if debt == "0" else ""
+debt_part = ", долг 0" if debt == "0" else ""
+expect_one("sale", r"Продан пакет за \d+\. " + repaid + "Деньги " + money + debt_part +
+           ", акций 0, продано 1")
+
+# The state key, twice: spoken each time, and nothing changes.
+state = (r"Деньги " + money + ", долг " + debt + r", акций 0, продано 1, "
+         r"цена покупки \d+, цена продажи \d+, осталось секунд \d+")
+for n in (1, 2):
+    key("F5")
+    expect_one(f"state key {n}", state)
+if figure("Деньги") != money or figure("Продано пакетов акций") != "1":
+    fail("the state key changed the game")
+
+
+def check_one_run(when):
+    text = amount.queryText()
+    count = text.characterCount
+    content = text.getText(0, count)
+    runs = [text.getAttributeRun(offset, False)[1:] for offset in range(max(count, 1))]
+    if count == 0 or any(tuple(run) != (0, count) for run in runs):
+        fail(f"{when}: the amount {content!r} is not one run of text: {runs}")
+    else:
+        print(f"OK: {when}: the amount {content!r} is one run (0, {count}) at every offset",
+              flush=True)
+
+
+# The amount, typed, then after the investment's box, then after the window
+# lost the keyboard and got it back.
+subprocess.run(["xdotool", "type", "--delay", "50", "5000"], check=True)
+pump(0.5)
+check_one_run("typed")
+key("Return", 1.0)
+box = find(lambda n: n.getRoleName() in ("alert", "dialog") and
+           state_of(n, pyatspi.STATE_ACTIVE), 10)
+if box is None:
+    fail("the investment showed no box")
+key("Return", 1.0)
+if spoken:
+    fail(f"the investment spoke besides its box: {spoken}")
+if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
+    fail("the amount box did not get the focus back after the box")
+check_one_run("after the box")
+
+windows = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Torgovant$"],
+                         capture_output=True, text=True).stdout.split()
+game = [w for w in windows if "657x305" in subprocess.run(
+    ["xdotool", "getwindowgeometry", w], capture_output=True, text=True).stdout]
+others = [w for w in windows if w not in game]
+if not game or not others:
+    fail(f"could not tell the game window from the menu among {windows}")
+else:
+    subprocess.run(["xdotool", "windowactivate", "--sync", others[0]], check=True)
+    pump(0.5)
+    subprocess.run(["xdotool", "windowactivate", "--sync", game[0]], check=True)
+    if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
+        fail("the amount box did not get the focus back with its window")
+    check_one_run("after the window was activated again")
+
+pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+if failures:
+    sys.exit(f"spoken.py: {len(failures)} failures")
+print("OK: every phrase once, none for the prices, the amount one run", flush=True)
