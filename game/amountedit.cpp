@@ -133,8 +133,8 @@ public:
         const QFontMetrics metrics(edit()->font());
         const int x = metrics.horizontalAdvance(text.left(offset));
         const QRect box = contentsRect();
-        const QRect local(box.left() + x, box.top(),
-                          metrics.horizontalAdvance(text.mid(offset, 1)), box.height());
+        const QRect local(box.left() + x, box.top(), metrics.horizontalAdvance(text.mid(offset, 1)),
+                          box.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
     int offsetAtPoint(const QPoint& point) const override

@@ -126,24 +126,24 @@ private:
     ActionLabel* gac;     // "Купить пакет акций": buy a share package
     ActionLabel* hac;     // "Продать пакет акций": sell a share package
     ActionLabel* proz; // "Вложить деньги в производство": invest in production
-    QLabel* Label9;      // the amount of one credit, beside gkredit
-    QLabel* Label8;      // the buy price of a package, beside gac
-    QLabel* Label10;     // the sell price of a package, beside hac
-    AmountEdit* Text1;   // the amount to invest, beside proz
-    QLabel* Label1;      // caption "Деньги" (money)
-    QLabel* denga;       // money
-    QLabel* Label2;      // caption "Долг" (debt)
-    QLabel* dolg;        // debt
-    QLabel* Label5;      // caption "Акции" (shares)
-    QLabel* ac;          // share packages held
-    QLabel* Label6;      // caption "Продано" (sold)
-    QLabel* prac;        // share packages sold
-    QLabel* time;        // seconds left
-    QLabel* Image1;      // the dollar picture
+    QLabel* Label9;       // the amount of one credit, beside gkredit
+    QLabel* Label8;       // the buy price of a package, beside gac
+    QLabel* Label10;      // the sell price of a package, beside hac
+    AmountEdit* Text1;    // the amount to invest, beside proz
+    QLabel* Label1;       // caption "Деньги" (money)
+    QLabel* denga;        // money
+    QLabel* Label2;       // caption "Долг" (debt)
+    QLabel* dolg;         // debt
+    QLabel* Label5;       // caption "Акции" (shares)
+    QLabel* ac;           // share packages held
+    QLabel* Label6;       // caption "Продано" (sold)
+    QLabel* prac;         // share packages sold
+    QLabel* time;         // seconds left
+    QLabel* Image1;       // the dollar picture
     Announcer* announcer; // speaks the actions' results to screen readers; not seen
-    QTimer* Timer1;      // the game clock: the countdown and the game's end
-    QTimer* TimerProiz;  // a new production factor (koef)
-    QTimer* TimerKup;    // a new buy price (kupit', to buy)
-    QTimer* TimerProd;   // a new sell price (prodat', to sell)
-    QTimer* TimerCredit; // the debt repaid once the money exceeds it
+    QTimer* Timer1;       // the game clock: the countdown and the game's end
+    QTimer* TimerProiz;   // a new production factor (koef)
+    QTimer* TimerKup;     // a new buy price (kupit', to buy)
+    QTimer* TimerProd;    // a new sell price (prodat', to sell)
+    QTimer* TimerCredit;  // the debt repaid once the money exceeds it
 };
