@@ -2,50 +2,72 @@
 #include "announcer.h"
 
 #include <QAccessibleWidget>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
-class AnnouncerAccessible final : public QAccessibleWidget
+// One phrase: a notification of no size, shown and hidden at once.
+class Announcement final : public QWidget
+{
+    Q_OBJECT
+public:
+    Announcement(const QString& phrase, QWidget* window) : QWidget(window), m_phrase(phrase)
+    {
+        setObjectName(QStringLiteral("announcement"));
+        setGeometry(0, 0, 0, 0);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QString phrase() const { return m_phrase; }
+
+private:
+    const QString m_phrase;
+};
+
+class AnnouncementAccessible final : public QAccessibleWidget
 {
 public:
-    explicit AnnouncerAccessible(Announcer* announcer)
-        : QAccessibleWidget(announcer, QAccessible::Notification)
+    explicit AnnouncementAccessible(Announcement* announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return static_cast<Announcer*>(widget())->phrase();
+            return static_cast<Announcement*>(widget())->phrase();
         return QAccessibleWidget::text(t);
     }
 };
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("Announcer"))
-        return new AnnouncerAccessible(static_cast<Announcer*>(object));
+    if (className == QLatin1String("Announcement"))
+        return new AnnouncementAccessible(static_cast<Announcement*>(object));
     return nullptr;
 }
 
 } // namespace
 
-Announcer::Announcer(QWidget* parent) : QWidget(parent)
+Announcer::Announcer(QWidget* window) : QObject(window), m_window(window)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
     Q_UNUSED(factoryInstalled);
-    setObjectName(QStringLiteral("announcer"));
-    setGeometry(0, 0, 0, 0);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
 }
 
 void Announcer::announce(const QString& phrase)
 {
-    // Screen readers speak a notification when it comes to show, so it hides
-    // first: a phrase repeated must be spoken again.
-    hide();
-    m_phrase = phrase;
-    show();
+    if (!m_window)
+        return;
+    // Orca speaks a notification as it comes to show. A new one for each
+    // phrase: Orca drops a showing of an object while a later one of the same
+    // object waits, and reads the name only then, so phrases that follow one
+    // another quickly on a single object were lost or read with later figures.
+    auto* announcement = new Announcement(phrase, m_window);
+    announcement->show();
+    announcement->hide();
+    QTimer::singleShot(kReadableMs, announcement, &QObject::deleteLater);
 }
+
+#include "announcer.moc"

@@ -1,24 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 
-// Speaks a phrase through the screen reader, whatever holds the focus: a
-// notification that shows itself with the phrase, as a desktop notification
-// does. It has no size and paints nothing, so the window looks as designed.
-class Announcer : public QWidget
+class QWidget;
+
+// Speaks phrases through the screen reader on behalf of a window, whatever has
+// the focus there: each phrase is a notification of its own that shows itself
+// for an instant, as a desktop notification does. It is never seen.
+class Announcer : public QObject
 {
     Q_OBJECT
 public:
-    explicit Announcer(QWidget* parent);
+    // How long a phrase stays readable after it was shown: a screen reader
+    // reads its text when it comes to the event, not when it was sent.
+    static constexpr int kReadableMs = 5000;
 
-    // Shows `phrase` afresh, so that it is spoken once, also when it repeats
-    // the one before.
+    explicit Announcer(QWidget* window);
+
+    // Speaks `phrase` once, also when it repeats the one before.
     void announce(const QString& phrase);
-    // The phrase last announced.
-    QString phrase() const { return m_phrase; }
 
 private:
-    QString m_phrase;
+    QPointer<QWidget> m_window;
 };

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -46,14 +47,17 @@ class Listener final : public QObject
 {
 public:
     QStringList spoken;
+    QList<QPointer<QObject>> speakers; // the notification of each phrase
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show) {
             QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
-            if (shown && shown->role() == QAccessible::Notification)
+            if (shown && shown->role() == QAccessible::Notification) {
                 spoken << shown->text(QAccessible::Name);
+                speakers << watched;
+            }
         }
         return false;
     }
@@ -76,8 +80,7 @@ struct ListenedGame
         for (QTimer* timer : window.findChildren<QTimer*>())
             timer->stop();
         window.show();
-        for (QWidget* control : window.findChildren<QWidget*>())
-            control->installEventFilter(&listener);
+        QApplication::instance()->installEventFilter(&listener);
     }
 
     void set(const char* name, const QString& text)
@@ -459,6 +462,19 @@ void TestAccessibility::theStateKeySpeaksTheWholeStateAndDoesNothingElse()
     QCOMPARE(game.spoken, (QStringList{state, state, state}));
     for (const auto& spy : acted)
         QCOMPARE(spy->size(), 0);
+
+    // A screen reader reads a phrase when it comes to it, maybe after the next
+    // one was sent: each keeps its own words meanwhile.
+    game.set("denga", QStringLiteral(" 5"));
+    game.key(key);
+    QCOMPARE(game.spoken.size(), 4);
+    QVERIFY(game.spoken[3].startsWith(QStringLiteral("Деньги 5, ")));
+    for (qsizetype i = 0; i < game.spoken.size(); ++i) {
+        QObject* speaker = game.listener.speakers[i];
+        QVERIFY(speaker && game.listener.speakers.count(speaker) == 1);
+        QCOMPARE(QAccessible::queryAccessibleInterface(speaker)->text(QAccessible::Name),
+                 game.spoken[i]);
+    }
     QCOMPARE(game.amount()->text(), QStringLiteral("100"));
     QVERIFY(game.boxes.shown.isEmpty());
 

@@ -2,7 +2,6 @@
 #include "fakes.h"
 #include "fit.h"
 #include "game/amountedit.h"
-#include "game/announcer.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
@@ -257,12 +256,8 @@ void TestWindows::gameControlsDoNotOverlap()
 {
     Program program;
     program.press("Command1");
-    QList<QWidget*> controls =
+    const QList<QWidget*> controls =
         program.windows.game()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    // Beside the design's controls only the screen reader's announcer, which takes no room.
-    auto* announcer = program.windows.game()->findChild<Announcer*>();
-    QVERIFY(announcer && announcer->geometry().isEmpty());
-    controls.removeOne(announcer);
     QCOMPARE(controls.size(), 18);
     for (QWidget* a : controls) {
         for (QWidget* b : controls) {
