@@ -50,8 +50,8 @@ constexpr FontDesign kFigureFont{"MS Sans Serif", 11, true}; // 8.25 pt
 constexpr FontDesign kCaptionFont{"Arial", 11, true};        // 8.25 pt
 constexpr FontDesign kFieldFont{"Arial Black", 11, false};   // 8.25 pt
 
-const QString kWon = QStringLiteral("Вы выиграли!");
-const QString kLost = QStringLiteral("Вы проиграли!");
+constexpr const char* kWon = QT_TRANSLATE_NOOP("GameWindow", "Вы выиграли!");
+constexpr const char* kLost = QT_TRANSLATE_NOOP("GameWindow", "Вы проиграли!");
 
 double number(const QLabel* field)
 {
@@ -81,12 +81,12 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Image1->setGeometry(design::twipsPlaced(7200, 480, kGamePictureBox));
     // Stretched to its box without keeping the picture's proportions.
     Image1->setPixmap(loadPicture(Image1->size()));
-    Image1->setAccessibleName(QStringLiteral("Знак доллара"));
+    Image1->setAccessibleName(tr("Знак доллара"));
 
-    gkredit = addActionLabel("gkredit", QStringLiteral("Взять кредит"), 480);
-    gac = addActionLabel("gac", QStringLiteral("Купить пакет акций"), 1200);
-    hac = addActionLabel("hac", QStringLiteral("Продать пакет акций"), 1920);
-    proz = addActionLabel("proz", QStringLiteral("Вложить деньги в производство"), 2640);
+    gkredit = addActionLabel("gkredit", tr("Взять кредит"), 480);
+    gac = addActionLabel("gac", tr("Купить пакет акций"), 1200);
+    hac = addActionLabel("hac", tr("Продать пакет акций"), 1920);
+    proz = addActionLabel("proz", tr("Вложить деньги в производство"), 2640);
 
     // The labels that are not actions, as designed. A number field's description
     // tells a screen reader what it holds; its name stays its text, the value.
@@ -103,26 +103,26 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     };
     // clang-format off
     const Design labels[] = {
-        {&GameWindow::Label9,  "Label9",  "20000",   {5760, 600, 975, 255},   kFigureFont,  Qt::AlignHCenter, "Сумма одного кредита",      false},
-        {&GameWindow::Label8,  "Label8",  "1000000", {5760, 1320, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена покупки пакета акций", false},
-        {&GameWindow::Label10, "Label10", "0",       {5760, 2040, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена продажи пакета акций", false},
-        {&GameWindow::Label1,  "Label1",  "Деньги",  {480, 3360, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::denga,   "denga",   "0",       {1320, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Деньги",                    true},
-        {&GameWindow::Label2,  "Label2",  "Долг",    {3360, 3360, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::dolg,    "dolg",    "0",       {4200, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Долг",                      true},
-        {&GameWindow::Label5,  "Label5",  "Акции",   {480, 3840, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::ac,      "ac",      "0",       {1320, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Пакетов акций на руках",    true},
-        {&GameWindow::Label6,  "Label6",  "Продано", {3360, 3840, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::prac,    "prac",    "0",       {4200, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Продано пакетов акций",     true},
-        {&GameWindow::time,    "time",    "165",     {5760, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Осталось секунд",           true},
+        {&GameWindow::Label9,  "Label9",  "20000",               {5760, 600, 975, 255},   kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Сумма одного кредита"),      false},
+        {&GameWindow::Label8,  "Label8",  "1000000",             {5760, 1320, 975, 255},  kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Цена покупки пакета акций"), false},
+        {&GameWindow::Label10, "Label10", "0",                   {5760, 2040, 975, 255},  kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Цена продажи пакета акций"), false},
+        {&GameWindow::Label1,  "Label1",  QT_TR_NOOP("Деньги"),  {480, 3360, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::denga,   "denga",   "0",                   {1320, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Деньги"),                    true},
+        {&GameWindow::Label2,  "Label2",  QT_TR_NOOP("Долг"),    {3360, 3360, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::dolg,    "dolg",    "0",                   {4200, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Долг"),                      true},
+        {&GameWindow::Label5,  "Label5",  QT_TR_NOOP("Акции"),   {480, 3840, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::ac,      "ac",      "0",                   {1320, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Пакетов акций на руках"),    true},
+        {&GameWindow::Label6,  "Label6",  QT_TR_NOOP("Продано"), {3360, 3840, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::prac,    "prac",    "0",                   {4200, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Продано пакетов акций"),     true},
+        {&GameWindow::time,    "time",    "165",                 {5760, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Осталось секунд"),           true},
     };
     // clang-format on
     for (const Design& row : labels) {
         const QRect& t = row.twips;
-        QLabel* label = design::addLabel(this, row.name, QString::fromUtf8(row.text),
+        QLabel* label = design::addLabel(this, row.name, tr(row.text),
                                          twipsRect(t.x(), t.y(), t.width(), t.height()), row.font,
                                          row.alignment, LabelBackground::Opaque);
-        label->setAccessibleDescription(QString::fromUtf8(row.description));
+        label->setAccessibleDescription(tr(row.description));
         if (row.red)
             design::setTextColour(label, design::kRed);
         this->*row.label = label;
@@ -132,7 +132,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
     Text1->setFont(kFigureFont.font());
-    Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
+    Text1->setAccessibleName(tr("Сумма для вложения в производство"));
 
     // A screen reader reads each figure with its caption or its action.
     const std::pair<QLabel*, QWidget*> captions[] = {
@@ -339,7 +339,7 @@ void GameWindow::onGkreditClick()
         write(dolg, signedText(number(dolg) + kCreditStep));
         write(denga, signedText(number(denga) + kCreditStep));
     } else {
-        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Продайте акции"));
+        m_boxes.message(this, BoxIcon::Error, tr("Продайте акции"));
     }
 }
 
@@ -353,13 +353,12 @@ void GameWindow::onProzClick()
     // no cast to a narrower integer that could overflow.
     m_state.pribyl = std::nearbyint(leadingNumber(Text1->text()) * double(m_state.koef));
     if (m_state.pribyl == 0) {
-        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Вы прогорели на производстве!"));
+        m_boxes.message(this, BoxIcon::Error, tr("Вы прогорели на производстве!"));
         return;
     }
     write(denga, signedText(number(denga) + m_state.pribyl));
     m_boxes.message(this, BoxIcon::Warning,
-                    QStringLiteral("Вы получили ") + signedText(m_state.pribyl) +
-                        QStringLiteral(" за производство!"));
+                    tr("Вы получили %1 за производство!").arg(signedText(m_state.pribyl)));
 }
 
 void GameWindow::onText1Change()
@@ -420,13 +419,13 @@ void GameWindow::onTimer1Timer()
     // A: the tenth sale wins.
     if (number(prac) == kWinningSales && Timer1->isActive()) {
         Timer1->stop();
-        if (clockBox(BoxIcon::Information, kWon) == Tick::Abandoned ||
+        if (clockBox(BoxIcon::Information, tr(kWon)) == Tick::Abandoned ||
             checkRecord() == Tick::Abandoned)
             return;
     }
     // B: bankruptcy (no shares, no money and the whole debt) loses.
     if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
-        if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
+        if (clockBox(BoxIcon::Error, tr(kLost)) == Tick::Abandoned)
             return;
         Timer1->stop();
     }
@@ -435,11 +434,11 @@ void GameWindow::onTimer1Timer()
     if (number(time) <= 0) {
         write(time, QStringLiteral("0"));
         if (number(prac) < kWinningSales) {
-            if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
+            if (clockBox(BoxIcon::Error, tr(kLost)) == Tick::Abandoned)
                 return;
             Timer1->stop();
         } else {
-            if (clockBox(BoxIcon::Error, kWon) == Tick::Abandoned)
+            if (clockBox(BoxIcon::Error, tr(kWon)) == Tick::Abandoned)
                 return;
             Timer1->stop();
             if (checkRecord() == Tick::Abandoned)
@@ -459,8 +458,8 @@ GameWindow::Tick GameWindow::checkRecord()
     std::optional<QString> name;
     {
         const ClockBoxOpen open(this);
-        name = m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
-                               QStringLiteral("Введите имя"));
+        name =
+            m_boxes.askName(this, tr("Вы набрали рекордное колличество денег!"), tr("Введите имя"));
         if (open.windowGone() || !name)
             return Tick::Abandoned;
     }
@@ -476,15 +475,13 @@ GameWindow::Tick GameWindow::checkRecord()
     case RecordFile::Outcome::Stored:
         break;
     case RecordFile::Outcome::NotBetter:
-        return clockBox(
-            BoxIcon::Information,
-            QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
+        return clockBox(BoxIcon::Information,
+                        tr("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
     case RecordFile::Outcome::Busy:
-        return clockBox(
-            BoxIcon::Error,
-            QStringLiteral("Рекорд не сохранён: файл рекорда занят другой копией игры"));
+        return clockBox(BoxIcon::Error,
+                        tr("Рекорд не сохранён: файл рекорда занят другой копией игры"));
     case RecordFile::Outcome::Failed:
-        return clockBox(BoxIcon::Error, QStringLiteral("Рекорд не сохранён: ") + stored.reason);
+        return clockBox(BoxIcon::Error, tr("Рекорд не сохранён: %1").arg(stored.reason));
     }
     if (m_showRecordWindow)
         m_showRecordWindow();
