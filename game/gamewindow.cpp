@@ -52,8 +52,8 @@ constexpr FontDesign kFigureFont{"MS Sans Serif", 11, true}; // 8.25 pt
 constexpr FontDesign kCaptionFont{"Arial", 11, true};        // 8.25 pt
 constexpr FontDesign kFieldFont{"Arial Black", 11, false};   // 8.25 pt
 
-const QString kWon = QStringLiteral("Вы выиграли!");
-const QString kLost = QStringLiteral("Вы проиграли!");
+constexpr const char* kWon = QT_TRANSLATE_NOOP("GameWindow", "Вы выиграли!");
+constexpr const char* kLost = QT_TRANSLATE_NOOP("GameWindow", "Вы проиграли!");
 
 double number(const QLabel* field)
 {
@@ -83,12 +83,12 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Image1->setGeometry(design::twipsPlaced(7200, 480, kGamePictureBox));
     // Stretched to its box without keeping the picture's proportions.
     Image1->setPixmap(loadPicture(Image1->size()));
-    Image1->setAccessibleName(QStringLiteral("Знак доллара"));
+    Image1->setAccessibleName(tr("Знак доллара"));
 
-    gkredit = addActionLabel("gkredit", QStringLiteral("Взять кредит"), 480);
-    gac = addActionLabel("gac", QStringLiteral("Купить пакет акций"), 1200);
-    hac = addActionLabel("hac", QStringLiteral("Продать пакет акций"), 1920);
-    proz = addActionLabel("proz", QStringLiteral("Вложить деньги в производство"), 2640);
+    gkredit = addActionLabel("gkredit", tr("Взять кредит"), 480);
+    gac = addActionLabel("gac", tr("Купить пакет акций"), 1200);
+    hac = addActionLabel("hac", tr("Продать пакет акций"), 1920);
+    proz = addActionLabel("proz", tr("Вложить деньги в производство"), 2640);
 
     // The labels that are not actions, as designed. A number field's description
     // tells a screen reader what it holds; its name stays its text, the value.
@@ -105,26 +105,26 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     };
     // clang-format off
     const Design labels[] = {
-        {&GameWindow::Label9,  "Label9",  "20000",   {5760, 600, 975, 255},   kFigureFont,  Qt::AlignHCenter, "Сумма одного кредита",      false},
-        {&GameWindow::Label8,  "Label8",  "1000000", {5760, 1320, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена покупки пакета акций", false},
-        {&GameWindow::Label10, "Label10", "0",       {5760, 2040, 975, 255},  kFigureFont,  Qt::AlignHCenter, "Цена продажи пакета акций", false},
-        {&GameWindow::Label1,  "Label1",  "Деньги",  {480, 3360, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::denga,   "denga",   "0",       {1320, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Деньги",                    true},
-        {&GameWindow::Label2,  "Label2",  "Долг",    {3360, 3360, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::dolg,    "dolg",    "0",       {4200, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Долг",                      true},
-        {&GameWindow::Label5,  "Label5",  "Акции",   {480, 3840, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::ac,      "ac",      "0",       {1320, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Пакетов акций на руках",    true},
-        {&GameWindow::Label6,  "Label6",  "Продано", {3360, 3840, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                          false},
-        {&GameWindow::prac,    "prac",    "0",       {4200, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Продано пакетов акций",     true},
-        {&GameWindow::time,    "time",    "165",     {5760, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   "Осталось секунд",           true},
+        {&GameWindow::Label9,  "Label9",  "20000",               {5760, 600, 975, 255},   kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Сумма одного кредита"),      false},
+        {&GameWindow::Label8,  "Label8",  "1000000",             {5760, 1320, 975, 255},  kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Цена покупки пакета акций"), false},
+        {&GameWindow::Label10, "Label10", "0",                   {5760, 2040, 975, 255},  kFigureFont,  Qt::AlignHCenter, QT_TR_NOOP("Цена продажи пакета акций"), false},
+        {&GameWindow::Label1,  "Label1",  QT_TR_NOOP("Деньги"),  {480, 3360, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::denga,   "denga",   "0",                   {1320, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Деньги"),                    true},
+        {&GameWindow::Label2,  "Label2",  QT_TR_NOOP("Долг"),    {3360, 3360, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::dolg,    "dolg",    "0",                   {4200, 3360, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Долг"),                      true},
+        {&GameWindow::Label5,  "Label5",  QT_TR_NOOP("Акции"),   {480, 3840, 735, 255},   kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::ac,      "ac",      "0",                   {1320, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Пакетов акций на руках"),    true},
+        {&GameWindow::Label6,  "Label6",  QT_TR_NOOP("Продано"), {3360, 3840, 735, 255},  kCaptionFont, Qt::AlignLeft,    "",                                      false},
+        {&GameWindow::prac,    "prac",    "0",                   {4200, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Продано пакетов акций"),     true},
+        {&GameWindow::time,    "time",    "165",                 {5760, 3840, 1215, 255}, kFieldFont,   Qt::AlignRight,   QT_TR_NOOP("Осталось секунд"),           true},
     };
     // clang-format on
     for (const Design& row : labels) {
         const QRect& t = row.twips;
-        QLabel* label = design::addLabel(this, row.name, QString::fromUtf8(row.text),
+        QLabel* label = design::addLabel(this, row.name, tr(row.text),
                                          twipsRect(t.x(), t.y(), t.width(), t.height()), row.font,
                                          row.alignment, LabelBackground::Opaque);
-        label->setAccessibleDescription(QString::fromUtf8(row.description));
+        label->setAccessibleDescription(tr(row.description));
         if (row.red)
             design::setTextColour(label, design::kRed);
         this->*row.label = label;
@@ -134,10 +134,10 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twipsRect(5760, 2760, 1095, 285));
     Text1->setFont(kFigureFont.font());
-    Text1->setAccessibleName(QStringLiteral("Сумма для вложения в производство"));
-    Text1->setAccessibleDescription(QStringLiteral("Клавиша ") +
-                                    QKeySequence(kStateKey).toString(QKeySequence::NativeText) +
-                                    QStringLiteral(" называет состояние игры"));
+    Text1->setAccessibleName(tr("Сумма для вложения в производство"));
+    Text1->setAccessibleDescription(
+        tr("Клавиша %1 называет состояние игры")
+            .arg(QKeySequence(kStateKey).toString(QKeySequence::NativeText)));
 
     announcer = new Announcer(this);
 
@@ -342,28 +342,27 @@ void GameWindow::announcePending()
     const PendingAnnouncement pending = *std::exchange(m_pending, std::nullopt);
     const Figures after = figures();
     // The money always, as every action moves it; the other figures when they moved.
-    QStringList parts{QStringLiteral("Деньги ") + after.money};
+    QStringList parts{tr("Деньги %1").arg(after.money)};
     if (after.debt != pending.before.debt)
-        parts << QStringLiteral("долг ") + after.debt;
+        parts << tr("долг %1").arg(after.debt);
     if (after.shares != pending.before.shares)
-        parts << QStringLiteral("акций ") + after.shares;
+        parts << tr("акций %1").arg(after.shares);
     if (after.sold != pending.before.sold)
-        parts << QStringLiteral("продано ") + after.sold;
+        parts << tr("продано %1").arg(after.sold);
     QString phrase = pending.what + QStringLiteral(". ");
     if (pending.repaid)
-        phrase += QStringLiteral("Долг погашен. ");
+        phrase += tr("Долг погашен.") + QLatin1Char(' ');
     announcer->announce(phrase + parts.join(QStringLiteral(", ")));
 }
 
 void GameWindow::announceState()
 {
     const Figures now = figures();
-    announcer->announce(QStringLiteral("Деньги ") + now.money + QStringLiteral(", долг ") +
-                        now.debt + QStringLiteral(", акций ") + now.shares +
-                        QStringLiteral(", продано ") + now.sold +
-                        QStringLiteral(", цена покупки ") + Label8->text().trimmed() +
-                        QStringLiteral(", цена продажи ") + Label10->text().trimmed() +
-                        QStringLiteral(", осталось секунд ") + time->text().trimmed());
+    announcer->announce(tr("Деньги %1, долг %2, акций %3, продано %4, цена покупки %5, цена "
+                           "продажи %6, осталось секунд %7")
+                            .arg(now.money, now.debt, now.shares, now.sold,
+                                 Label8->text().trimmed(), Label10->text().trimmed(),
+                                 time->text().trimmed()));
 }
 
 void GameWindow::onGacMouseDown()
@@ -379,7 +378,7 @@ void GameWindow::onGacMouseDown()
         const QString price = Label8->text().trimmed();
         write(denga, signedText(number(denga) - number(Label8)));
         write(ac, signedText(number(ac) + kPackageStep));
-        announceAction(QStringLiteral("Куплен пакет за ") + price, before);
+        announceAction(tr("Куплен пакет за %1").arg(price), before);
     }
 }
 
@@ -394,7 +393,7 @@ void GameWindow::onHacMouseDown()
         write(ac, signedText(number(ac) - kPackageStep));
         write(prac, signedText(number(prac) + kPackageStep));
         write(denga, signedText(number(denga) + number(Label10)));
-        announceAction(QStringLiteral("Продан пакет за ") + price, before);
+        announceAction(tr("Продан пакет за %1").arg(price), before);
     }
 }
 
@@ -406,9 +405,9 @@ void GameWindow::onGkreditClick()
         const Figures before = figures();
         write(dolg, signedText(number(dolg) + kCreditStep));
         write(denga, signedText(number(denga) + kCreditStep));
-        announceAction(QStringLiteral("Взят кредит ") + signedText(kCreditStep).trimmed(), before);
+        announceAction(tr("Взят кредит %1").arg(signedText(kCreditStep).trimmed()), before);
     } else {
-        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Продайте акции"));
+        m_boxes.message(this, BoxIcon::Error, tr("Продайте акции"));
     }
 }
 
@@ -422,13 +421,12 @@ void GameWindow::onProzClick()
     // no cast to a narrower integer that could overflow.
     m_state.pribyl = std::nearbyint(leadingNumber(Text1->text()) * double(m_state.koef));
     if (m_state.pribyl == 0) {
-        m_boxes.message(this, BoxIcon::Error, QStringLiteral("Вы прогорели на производстве!"));
+        m_boxes.message(this, BoxIcon::Error, tr("Вы прогорели на производстве!"));
         return;
     }
     write(denga, signedText(number(denga) + m_state.pribyl));
     m_boxes.message(this, BoxIcon::Warning,
-                    QStringLiteral("Вы получили ") + signedText(m_state.pribyl) +
-                        QStringLiteral(" за производство!"));
+                    tr("Вы получили %1 за производство!").arg(signedText(m_state.pribyl)));
 }
 
 void GameWindow::onText1Change()
@@ -489,13 +487,13 @@ void GameWindow::onTimer1Timer()
     // A: the tenth sale wins.
     if (number(prac) == kWinningSales && Timer1->isActive()) {
         Timer1->stop();
-        if (clockBox(BoxIcon::Information, kWon) == Tick::Abandoned ||
+        if (clockBox(BoxIcon::Information, tr(kWon)) == Tick::Abandoned ||
             checkRecord() == Tick::Abandoned)
             return;
     }
     // B: bankruptcy (no shares, no money and the whole debt) loses.
     if (number(ac) == 0 && number(denga) <= 0 && number(dolg) == kBankruptDebt) {
-        if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
+        if (clockBox(BoxIcon::Error, tr(kLost)) == Tick::Abandoned)
             return;
         Timer1->stop();
     }
@@ -504,11 +502,11 @@ void GameWindow::onTimer1Timer()
     if (number(time) <= 0) {
         write(time, QStringLiteral("0"));
         if (number(prac) < kWinningSales) {
-            if (clockBox(BoxIcon::Error, kLost) == Tick::Abandoned)
+            if (clockBox(BoxIcon::Error, tr(kLost)) == Tick::Abandoned)
                 return;
             Timer1->stop();
         } else {
-            if (clockBox(BoxIcon::Error, kWon) == Tick::Abandoned)
+            if (clockBox(BoxIcon::Error, tr(kWon)) == Tick::Abandoned)
                 return;
             Timer1->stop();
             if (checkRecord() == Tick::Abandoned)
@@ -528,8 +526,8 @@ GameWindow::Tick GameWindow::checkRecord()
     std::optional<QString> name;
     {
         const ClockBoxOpen open(this);
-        name = m_boxes.askName(this, QStringLiteral("Вы набрали рекордное колличество денег!"),
-                               QStringLiteral("Введите имя"));
+        name =
+            m_boxes.askName(this, tr("Вы набрали рекордное колличество денег!"), tr("Введите имя"));
         if (open.windowGone() || !name)
             return Tick::Abandoned;
     }
@@ -545,15 +543,13 @@ GameWindow::Tick GameWindow::checkRecord()
     case RecordFile::Outcome::Stored:
         break;
     case RecordFile::Outcome::NotBetter:
-        return clockBox(
-            BoxIcon::Information,
-            QStringLiteral("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
+        return clockBox(BoxIcon::Information,
+                        tr("Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше"));
     case RecordFile::Outcome::Busy:
-        return clockBox(
-            BoxIcon::Error,
-            QStringLiteral("Рекорд не сохранён: файл рекорда занят другой копией игры"));
+        return clockBox(BoxIcon::Error,
+                        tr("Рекорд не сохранён: файл рекорда занят другой копией игры"));
     case RecordFile::Outcome::Failed:
-        return clockBox(BoxIcon::Error, QStringLiteral("Рекорд не сохранён: ") + stored.reason);
+        return clockBox(BoxIcon::Error, tr("Рекорд не сохранён: %1").arg(stored.reason));
     }
     if (m_showRecordWindow)
         m_showRecordWindow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -136,31 +137,43 @@ private:
     int m_fd = -1;
 };
 
-const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
-const QString kFileReadOnly = QStringLiteral("файл рекорда доступен только для чтения");
-const QString kDiskReadOnly = QStringLiteral("диск доступен только для чтения");
-const QString kNoSpace = QStringLiteral("нет места на диске");
-const QString kTooLarge = QStringLiteral("файл превысил допустимый размер");
-const QString kIoError = QStringLiteral("ошибка ввода-вывода диска");
-const QString kWriteError = QStringLiteral("ошибка записи файла рекорда");
+// The reasons, in the player's language when the file is written.
+QString said(const char* reason)
+{
+    return QCoreApplication::translate("RecordFile", reason);
+}
+
+constexpr const char* kNotRegular =
+    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда не является обычным файлом");
+constexpr const char* kFileReadOnly =
+    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда доступен только для чтения");
+constexpr const char* kDiskReadOnly =
+    QT_TRANSLATE_NOOP("RecordFile", "диск доступен только для чтения");
+constexpr const char* kNoSpace = QT_TRANSLATE_NOOP("RecordFile", "нет места на диске");
+constexpr const char* kTooLarge =
+    QT_TRANSLATE_NOOP("RecordFile", "файл превысил допустимый размер");
+constexpr const char* kIoError = QT_TRANSLATE_NOOP("RecordFile", "ошибка ввода-вывода диска");
+constexpr const char* kWriteError = QT_TRANSLATE_NOOP("RecordFile", "ошибка записи файла рекорда");
 
 QString notFound(RecordFile::Place place)
 {
-    return place == RecordFile::Place::DataFolder ? QStringLiteral("папка данных игрока не найдена")
-                                                  : QStringLiteral("папка игры не найдена");
+    return place == RecordFile::Place::DataFolder
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока не найдена"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры не найдена"));
 }
 
 QString unreachable(RecordFile::Place place)
 {
-    return place == RecordFile::Place::DataFolder ? QStringLiteral("папка данных игрока недоступна")
-                                                  : QStringLiteral("папка игры недоступна");
+    return place == RecordFile::Place::DataFolder
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока недоступна"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры недоступна"));
 }
 
 QString notWritable(RecordFile::Place place)
 {
     return place == RecordFile::Place::DataFolder
-               ? QStringLiteral("нет прав на запись в папку данных игрока")
-               : QStringLiteral("нет прав на запись в папку игры");
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку данных игрока"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку игры"));
 }
 
 // The player's words for the error of the system call that failed.
@@ -169,13 +182,13 @@ QString reasonFor(int error, RecordFile::Place place)
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return kNoSpace;
+        return said(kNoSpace);
     case EFBIG:
-        return kTooLarge;
+        return said(kTooLarge);
     case EIO:
-        return kIoError;
+        return said(kIoError);
     case EROFS:
-        return kDiskReadOnly;
+        return said(kDiskReadOnly);
     case EACCES:
     case EPERM:
         return notWritable(place);
@@ -183,7 +196,7 @@ QString reasonFor(int error, RecordFile::Place place)
     case ENOTDIR:
         return unreachable(place);
     default:
-        return kWriteError;
+        return said(kWriteError);
     }
 }
 
@@ -219,7 +232,7 @@ std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
                       AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && links == 0)
                 return target;
-            *why = errno == ENOENT ? kNotRegular : reasonFor(errno, place);
+            *why = errno == ENOENT ? said(kNotRegular) : reasonFor(errno, place);
             return std::nullopt;
         }
         if (S_ISREG(target.status.st_mode)) {
@@ -245,7 +258,7 @@ std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
             break;
         target.folder = std::move(next);
     }
-    *why = kNotRegular;
+    *why = said(kNotRegular);
     return std::nullopt;
 }
 
@@ -298,7 +311,7 @@ RecordFile::WriteResult replace(int recordFolder, RecordFile::Place place, const
         return {false, why};
     const int folder = target->folder.get();
     if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
-        return {false, errno == EROFS ? kDiskReadOnly : kFileReadOnly};
+        return {false, said(errno == EROFS ? kDiskReadOnly : kFileReadOnly)};
 
     // A leftover of a store that was killed before its rename.
     if (::unlinkat(folder, kNewName, 0) != 0 && errno != ENOENT)

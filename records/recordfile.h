@@ -44,7 +44,7 @@ public:
     struct WriteResult
     {
         bool saved = false;
-        QString reason; // Russian, for the player; empty when saved
+        QString reason; // for the player, in the game's language; empty when saved
     };
 
     enum class Outcome
@@ -57,7 +57,7 @@ public:
     struct StoreResult
     {
         Outcome outcome = Outcome::Failed;
-        QString reason; // Russian, for the player, when Failed
+        QString reason; // for the player, in the game's language, when Failed
     };
 
     // The record in `folder`, given as the bytes the system names it by. Until a

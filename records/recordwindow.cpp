@@ -10,6 +10,9 @@ namespace {
 
 constexpr QRect kClientArea = design::twipsRect(2430, 1080, 9870, 750);
 constexpr design::FontDesign kFont{"Arial", 24, true}; // 18 pt
+// The name's design text, which is also the holder of the record shipped with
+// the game: that one is the game's own text, shown in the game's language.
+constexpr const char* kNoLeader = QT_TRANSLATE_NOOP("RecordWindow", "Нет лидера");
 
 } // namespace
 
@@ -19,22 +22,21 @@ RecordWindow::RecordWindow(const RecordFile& records, QWidget* parent)
 {
     design::setWindowRole(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Рекордсмен"));
+    setWindowTitle(tr("Рекордсмен"));
     // setGeometry places the client area, not the frame, at the given point.
     setGeometry(kClientArea);
     setFixedSize(kClientArea.size());
     design::paintBackground(this, design::kYellow);
 
-    nik = design::addLabel(this, "nik", QStringLiteral("Нет лидера"),
-                           design::twipsRect(120, 120, 5535, 495), kFont, Qt::AlignHCenter,
-                           design::LabelBackground::Opaque);
+    nik = design::addLabel(this, "nik", tr(kNoLeader), design::twipsRect(120, 120, 5535, 495),
+                           kFont, Qt::AlignHCenter, design::LabelBackground::Opaque);
     design::setTextColour(nik, design::kNavy);
-    nik->setAccessibleDescription(QStringLiteral("Имя рекордсмена"));
+    nik->setAccessibleDescription(tr("Имя рекордсмена"));
     Label1 = design::addLabel(this, "Label1", QStringLiteral("0"),
                               design::twipsRect(5880, 120, 3855, 495), kFont, Qt::AlignHCenter,
                               design::LabelBackground::Opaque);
     design::setTextColour(Label1, design::kRed);
-    Label1->setAccessibleDescription(QStringLiteral("Рекордная сумма денег"));
+    Label1->setAccessibleDescription(tr("Рекордная сумма денег"));
 
     onForm3Load(records);
 }
@@ -43,7 +45,7 @@ void RecordWindow::onForm3Load(const RecordFile& records)
 {
     const QStringList lines = records.readRecordLines();
     if (lines.size() >= 1)
-        nik->setText(lines[0]);
+        nik->setText(lines[0] == QString::fromUtf8(kNoLeader) ? tr(kNoLeader) : lines[0]);
     if (lines.size() >= 2)
         Label1->setText(lines[1]);
 }

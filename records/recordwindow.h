@@ -8,7 +8,9 @@ class RecordFile;
 
 // The record window, which shows the current record (Form3 of the design). Its
 // Load reads the record file once, when the window is built; a missing line
-// leaves the label's design text.
+// leaves the label's design text. The holder of the record shipped with the
+// game, "Нет лидера", is the design text too, and is shown in the game's
+// language; every other line is shown as stored.
 class RecordWindow : public QWidget
 {
     Q_OBJECT

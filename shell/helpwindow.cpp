@@ -14,13 +14,15 @@ namespace {
 constexpr QSize kClientSize = design::twipsSize(9630, 2340);
 constexpr design::FontDesign kTextFont{"MS Sans Serif", 13, true}; // 9.75 pt
 
-const QString kRules = QStringLiteral(
+// Translated where they are shown, once the language is chosen.
+constexpr const char* kRules = QT_TRANSLATE_NOOP(
+    "HelpWindow",
     "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. "
     "Для начала возьмите деньги в кредит и определённую сумму вложите в производство. "
     "Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите "
     "пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, "
     "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
-const QString kCredit = QStringLiteral("Разработка: команда Torgovant");
+constexpr const char* kCredit = QT_TRANSLATE_NOOP("HelpWindow", "Разработка: команда Torgovant");
 
 } // namespace
 
@@ -30,7 +32,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 {
     design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Помощь"));
+    setWindowTitle(tr("Помощь"));
     setWindowIcon(programWindowIcon());
     setFixedSize(kClientSize);
 
@@ -39,12 +41,12 @@ HelpWindow::HelpWindow(QWidget* parent)
     Image1->setGeometry(design::twipsPlaced(120, 0, kHelpPictureBox));
     // Stretched to its box without keeping the picture's proportions.
     inkPicture();
-    Image1->setAccessibleName(QStringLiteral("Знак доллара"));
+    Image1->setAccessibleName(tr("Знак доллара"));
 
     // The system's colours: the labels paint no background of their own.
-    Label1 = design::addLabel(this, "Label1", kRules, design::twipsRect(1680, 0, 7935, 1695),
+    Label1 = design::addLabel(this, "Label1", tr(kRules), design::twipsRect(1680, 0, 7935, 1695),
                               kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
-    Label2 = design::addLabel(this, "Label2", kCredit, design::twipsRect(1680, 1920, 7935, 255),
+    Label2 = design::addLabel(this, "Label2", tr(kCredit), design::twipsRect(1680, 1920, 7935, 255),
                               kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
 }
 

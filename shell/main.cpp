@@ -41,7 +41,8 @@ int main(int argc, char* argv[])
     // Only the menu ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     design::installFontSubstitutes();
-    installRussianTranslations(app);
+    // Before the first window, which takes its texts when it is built.
+    const std::unique_ptr<LanguageTranslators> language = installDesktopLanguage();
 
     DefaultRandomSource random;
     QtBoxes boxes;

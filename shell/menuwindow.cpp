@@ -25,10 +25,10 @@ MenuWindow::MenuWindow(QWidget* parent)
     setFixedSize(kClientSize);
     design::paintBackground(this, design::kYellow);
 
-    Command1 = addButton("Command1", QStringLiteral("Начать игру"), 120);
-    Command2 = addButton("Command2", QStringLiteral("Помощь"), 1080);
-    Command3 = addButton("Command3", QStringLiteral("Рекордсмен"), 2040);
-    Command4 = addButton("Command4", QStringLiteral("Выход"), 3000);
+    Command1 = addButton("Command1", tr("Начать игру"), 120);
+    Command2 = addButton("Command2", tr("Помощь"), 1080);
+    Command3 = addButton("Command3", tr("Рекордсмен"), 2040);
+    Command4 = addButton("Command4", tr("Выход"), 3000);
     // Styles such as Fusion shade the face colour into a gradient; the classic
     // Windows style paints the orange itself, with a raised bevel. Made after
     // the buttons, so that it outlives them.

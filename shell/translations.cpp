@@ -2,16 +2,71 @@
 #include "translations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
-#include <QTranslator>
+#include <QLocale>
 
-bool installRussianTranslations(QCoreApplication& app)
+namespace {
+
+const QString kTranslations = QStringLiteral(":/i18n");
+const QString kGamePrefix = QStringLiteral("torgovant_");
+// The language Qt's own texts are written in.
+const QString kQtSourceLanguage = QStringLiteral("en");
+
+} // namespace
+
+QStringList translatedLanguages()
 {
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_ru"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    QStringList languages;
+    const QStringList files =
+        QDir(kTranslations).entryList({kGamePrefix + QStringLiteral("*.qm")}, QDir::Files);
+    for (const QString& file : files)
+        languages.append(file.mid(kGamePrefix.size()).chopped(3));
+    return languages;
+}
+
+QString chooseLanguage(const QStringList& uiLanguages, const QStringList& translated)
+{
+    // By the language alone: "en-GB" and "en-Latn-US" take the one English
+    // translation, and "ru" with any territory is the game's own. QLocale("C")
+    // and names it cannot read are no language at all.
+    const QStringList spoken = QStringList{kSourceLanguage} + translated;
+    for (const QString& name : uiLanguages) {
+        const QLocale::Language wanted = QLocale(name).language();
+        if (wanted == QLocale::C || wanted == QLocale::AnyLanguage)
+            continue;
+        for (const QString& language : spoken) {
+            if (QLocale(language).language() == wanted)
+                return language;
+        }
     }
-    return QCoreApplication::installTranslator(translator);
+    return kSourceLanguage;
+}
+
+LanguageTranslators::LanguageTranslators(const QString& language) : m_language(language)
+{
+    if (language == kSourceLanguage) {
+        m_gameSpeaksIt = true;
+    } else if (m_game.load(kGamePrefix + language, kTranslations)) {
+        m_gameSpeaksIt = QCoreApplication::installTranslator(&m_game);
+    }
+    if (language == kQtSourceLanguage) {
+        m_qtSpeaksIt = true;
+    } else if (m_qt.load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        m_qtSpeaksIt = QCoreApplication::installTranslator(&m_qt);
+    }
+}
+
+LanguageTranslators::~LanguageTranslators()
+{
+    // Removing a translator that was never installed does nothing.
+    QCoreApplication::removeTranslator(&m_qt);
+    QCoreApplication::removeTranslator(&m_game);
+}
+
+std::unique_ptr<LanguageTranslators> installDesktopLanguage()
+{
+    return std::make_unique<LanguageTranslators>(
+        chooseLanguage(QLocale::system().uiLanguages(), translatedLanguages()));
 }

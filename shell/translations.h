@@ -1,9 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class QCoreApplication;
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
 
-// Qt's own Russian texts for the boxes' buttons ("Отмена"): the game
-// speaks Russian whatever the desktop's language. False when Qt's translations
-// are not installed; the buttons then keep Qt's English.
-bool installRussianTranslations(QCoreApplication& app);
+#include <memory>
+
+// The languages the game speaks: Russian, the language its texts are written
+// in, and each language whose translation the program carries in its
+// resources (":/i18n/torgovant_<language>.qm").
+inline const QString kSourceLanguage = QStringLiteral("ru");
+QStringList translatedLanguages();
+
+// The language to speak, from the desktop's UI languages, best first, in the
+// form QLocale::uiLanguages() gives them ("en-GB", "ru", "C"): the first one
+// that is Russian or one of `translated`. Russian when none is, as for "C",
+// for an empty list and for every language the game has no translation for.
+QString chooseLanguage(const QStringList& uiLanguages, const QStringList& translated);
+
+// The translators of one language, installed while the object lives: the
+// game's own (none for Russian, its texts' own language) and Qt's, which speak
+// for the boxes' buttons (none for English, Qt's own language).
+class LanguageTranslators
+{
+public:
+    explicit LanguageTranslators(const QString& language);
+    ~LanguageTranslators();
+    LanguageTranslators(const LanguageTranslators&) = delete;
+    LanguageTranslators& operator=(const LanguageTranslators&) = delete;
+
+    QString language() const { return m_language; }
+    // Whether the game's texts, and Qt's, are in the language: false for a
+    // translation that could not be loaded (Qt's are a package of their own),
+    // whose texts then stay in Russian, or for Qt's, in English.
+    bool gameSpeaksIt() const { return m_gameSpeaksIt; }
+    bool qtSpeaksIt() const { return m_qtSpeaksIt; }
+
+private:
+    QString m_language;
+    QTranslator m_game;
+    QTranslator m_qt;
+    bool m_gameSpeaksIt = false;
+    bool m_qtSpeaksIt = false;
+};
+
+// The language the desktop asks for (QLocale::system()'s UI languages), with
+// its translators, for the rest of the run. Call once the application object
+// exists and before the first window is built: the windows take their texts
+// when they are built.
+std::unique_ptr<LanguageTranslators> installDesktopLanguage();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "shell/translations.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -8,6 +10,15 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
+
+// A row for each language the game speaks, in the column "language": the
+// fit is checked in every one of them.
+inline void addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    for (const QString& language : QStringList{kSourceLanguage} + translatedLanguages())
+        QTest::newRow(qPrintable(language)) << language;
+}
 
 // Every text of every open window, and the widest texts a game normally shows,
 // must fit its control's box at the control's font.

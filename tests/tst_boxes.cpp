@@ -142,7 +142,8 @@ void TestBoxes::boxGoingWithItsParentIsUnanswered()
 
 void TestBoxes::buttonsSpeakRussian()
 {
-    QVERIFY(installRussianTranslations(*qApp));
+    const LanguageTranslators russian(QStringLiteral("ru"));
+    QVERIFY(russian.qtSpeaksIt());
     QString ok, cancel;
     whenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QInputDialog*>(modal);

@@ -8,6 +8,7 @@
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
+#include "shell/translations.h"
 #include "ui/design.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ private slots:
     void initTestCase();
     void windowsDoubleInDevicePixels_data();
     void windowsDoubleInDevicePixels();
+    void textsStillFit_data();
     void textsStillFit();
     void picturesAndIconsAreDrawnAtTheirSize();
 
@@ -68,8 +70,19 @@ void TestHighDpi::windowsDoubleInDevicePixels()
         QCOMPARE(control->grab().size(), control->size() * 2);
 }
 
+void TestHighDpi::textsStillFit_data()
+{
+    addLanguageRows();
+}
+
 void TestHighDpi::textsStillFit()
 {
+    QFETCH(QString, language);
+    // The windows take their texts when they are built: a program of the language's own.
+    const LanguageTranslators translators(language);
+    QVERIFY(translators.gameSpeaksIt());
+    Program program;
+    program.openAll();
     QVERIFY(checkTextsFit() >= 30);
 }
 

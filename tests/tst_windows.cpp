@@ -9,6 +9,7 @@
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
+#include "shell/translations.h"
 #include "ui/design.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ private slots:
     void windowsHaveTheirDesign();
     void controlsHaveTheirDesign_data();
     void controlsHaveTheirDesign();
+    void everyTextFitsItsBox_data();
     void everyTextFitsItsBox();
     void gameControlsDoNotOverlap();
 
@@ -242,8 +244,16 @@ void TestWindows::controlsHaveTheirDesign()
     }
 }
 
+void TestWindows::everyTextFitsItsBox_data()
+{
+    addLanguageRows();
+}
+
 void TestWindows::everyTextFitsItsBox()
 {
+    QFETCH(QString, language);
+    const LanguageTranslators translators(language);
+    QVERIFY(translators.gameSpeaksIt());
     Program program;
     program.openAll();
     QVERIFY(checkTextsFit() >= 30);

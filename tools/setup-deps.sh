@@ -4,8 +4,10 @@
 # Usage: tools/setup-deps.sh run|test|deb
 set -euo pipefail
 
-run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-translations-l10n
-          libxcb1-dev libgl-dev fonts-liberation)
+# qt6-tools-dev holds the CMake side of Qt's translation tools, qt6-l10n-tools
+# the tools themselves (lupdate, lrelease).
+run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins
+          qt6-wayland qt6-translations-l10n libxcb1-dev libgl-dev fonts-liberation)
 # The tests also need the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,

@@ -21,6 +21,9 @@ if [ "${1:-}" != --inside ]; then
     printf '[core]\nshell=kiosk-shell.so\nidle-time=0\n[input-method]\npath=\n' > "$runtime/weston.ini"
     export XDG_RUNTIME_DIR=$runtime
     unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # The game's own language, Russian, whatever the machine's: "Выход" is pressed by name.
+    unset LANGUAGE LC_ALL LC_MESSAGES
+    export LANG=C.UTF-8
     dbus-run-session -- "$0" --inside "$program" "$runtime" > "$runtime/session.log" 2>&1
     status=$?
     cat "$runtime/session.log" | grep -E '^(OK|FAIL|pressed|press.py)' || true

@@ -401,6 +401,14 @@ public:
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // A desktop of no language of its own, where the game speaks Russian,
+        // its texts' own, whatever the machine's: a scenario that wants
+        // another language says so in its launch.
+        for (const QString& name : environment.keys()) {
+            if (name == QLatin1String("LANGUAGE") || name.startsWith(QLatin1String("LC_")))
+                environment.remove(name);
+        }
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_workingDirectory.path());
         for (const auto& [name, value] : launch.environment) {
             if (value.isEmpty())
@@ -564,6 +572,7 @@ private slots:
     void endingLeavesNothingBehind();
     void installedLauncherFindsItsRecord();
     void keyboardAlonePlaysEveryAction();
+    void englishDesktopGetsTheGameInEnglish();
     void withoutADisplayItSaysSoAndEnds_data();
     void withoutADisplayItSaysSoAndEnds();
     void startsWherePlainQtStarts_data();
@@ -879,6 +888,70 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     QCOMPARE(m_program->windows().size(), 2);
     QCOMPARE(m_program->process().state(), QProcess::Running);
     keep(shot(), QStringLiteral("keyboard-after-play"));
+}
+
+void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
+{
+    const QByteArray shipped = cp1251Record("\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0", "0");
+    // The menu as the game's own Russian draws it, for the English to differ from.
+    const auto russian = startWithMenu(shipped);
+    QVERIFY2(russian, "the Russian menu did not show");
+    QTest::qWait(200);
+    const QImage russianMenu = client(Desktop::screenshot(), *russian);
+    m_program.reset();
+
+    const Launch english{{}, {{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}};
+    const auto started = startWithMenu(shipped, {}, false, english);
+    QVERIFY2(started, "the English menu did not show");
+    const Window menu = *started;
+    QTest::qWait(200);
+    const QImage englishMenu = client(Desktop::screenshot(), menu);
+    keep(englishMenu, QStringLiteral("english-menu"));
+    // The same design, other captions: only the buttons' faces change, and
+    // each of them.
+    QCOMPARE(changedOutside(russianMenu, englishMenu, kMenuButtons), QString());
+    for (const QRect& button : kMenuButtons)
+        QVERIFY(russianMenu.copy(button) != englishMenu.copy(button));
+
+    // Its buttons open the windows, which are named in English.
+    Desktop::clickAt(at(menu, kMenuButtons[1].center()));
+    QVERIFY(m_program->waitForWindow(QStringLiteral("Help"), 2, {642, 156}));
+    Desktop::clickAt(at(menu, kMenuButtons[2].center()));
+    const auto record = m_program->waitForWindow(QStringLiteral("Record holder"), 3, {658, 50});
+    QVERIFY(record);
+    QVERIFY(waitFor(
+        [&] { return countPixels(client(Desktop::screenshot(), *record), kNik, kNavy, 40) > 20; }));
+    keep(client(Desktop::screenshot(), *record), QStringLiteral("english-record"));
+
+    // A box: the investment's, titled with its English text.
+    Desktop::clickAt(at(menu, kMenuButtons[0].center()));
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 4, {657, 305});
+    QVERIFY(game);
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
+    QVERIFY(
+        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    keep(client(Desktop::screenshot(), *game), QStringLiteral("english-game"));
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
+    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                      QStringLiteral("100")});
+    QTest::qWait(200);
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QRegularExpression boxText(
+        QStringLiteral("^(You went bust in production!|You earned  \\d+ from production!)$"));
+    std::optional<Window> box;
+    QVERIFY(waitFor([&] {
+        for (const Window& w : m_program->windows())
+            if (w.name.contains(QStringLiteral("production")) && w.managed)
+                box = w;
+        return box.has_value();
+    }));
+    QVERIFY2(boxText.match(box->name).hasMatch(), qPrintable(box->name));
+    keep(client(Desktop::screenshot(), *box), QStringLiteral("english-box"));
+
+    // The record file is the game's, in every language: nothing stored, nothing changed.
+    QFile file(m_program->recordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), shipped);
 }
 
 // What stands where the X server should: none, one that turns every client

@@ -41,6 +41,9 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
 done
 [ -s "$prefix/share/icons/hicolor/scalable/apps/torgovant.svg" ] || fail "no scalable icon"
+for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
+    [ -s "$prefix/share/man/$page" ] || fail "no manual page $page"
+done
 echo "OK: files, menu entry and AppStream data"
 
 # Staged, the same tree lands under the stage: same files, same contents, same modes.
@@ -89,6 +92,7 @@ for path in usr/games/torgovant usr/lib/games/torgovant/torgovant; do
 done
 for path in usr/lib/games/torgovant/ntgv.tgv usr/share/doc/torgovant/copyright \
             usr/share/doc/torgovant/changelog.gz usr/share/man/man6/torgovant.6.gz \
+            usr/share/man/ru/man6/torgovant.6.gz \
             usr/share/icons/hicolor/scalable/apps/torgovant.svg \
             usr/share/icons/hicolor/48x48/apps/torgovant.png; do
     [ -s "$root/$path" ] || fail "the package has no $path"
@@ -103,10 +107,12 @@ desktop-file-validate "$root/usr/share/applications/ru.torgovant.Torgovant.deskt
     fail "desktop-file-validate of the package"
 appstreamcli validate --no-net "$root/usr/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
     fail "appstreamcli validate of the package"
-warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
-    "$root/usr/share/man/man6/torgovant.6.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
-echo "OK: the package's layout, manual page and metadata"
+for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+        "$root/usr/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page $page renders with warnings: $warnings"
+done
+echo "OK: the package's layout, manual pages in English and Russian, and metadata"
 
 scenario packagedProgramRunsForAPlayer "the packaged program" \
     TORGOVANT_PACKAGED_COMMAND="$root/usr/games/torgovant"

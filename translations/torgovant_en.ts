@@ -1,0 +1,263 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>GameWindow</name>
+    <message>
+        <source>Вы выиграли!</source>
+        <translation>You won!</translation>
+    </message>
+    <message>
+        <source>Вы проиграли!</source>
+        <translation>You lost!</translation>
+    </message>
+    <message>
+        <source>Знак доллара</source>
+        <translation>Dollar sign</translation>
+    </message>
+    <message>
+        <source>Взять кредит</source>
+        <translation>Take a credit</translation>
+    </message>
+    <message>
+        <source>Купить пакет акций</source>
+        <translation>Buy a share package</translation>
+    </message>
+    <message>
+        <source>Продать пакет акций</source>
+        <translation>Sell a share package</translation>
+    </message>
+    <message>
+        <source>Вложить деньги в производство</source>
+        <translation>Invest money in production</translation>
+    </message>
+    <message>
+        <source>Сумма одного кредита</source>
+        <translation>Amount of one credit</translation>
+    </message>
+    <message>
+        <source>Цена покупки пакета акций</source>
+        <translation>Buy price of a share package</translation>
+    </message>
+    <message>
+        <source>Цена продажи пакета акций</source>
+        <translation>Sell price of a share package</translation>
+    </message>
+    <message>
+        <source>Деньги</source>
+        <translation>Money</translation>
+    </message>
+    <message>
+        <source>Долг</source>
+        <translation>Debt</translation>
+    </message>
+    <message>
+        <source>Акции</source>
+        <translation>Shares</translation>
+    </message>
+    <message>
+        <source>Пакетов акций на руках</source>
+        <translation>Share packages held</translation>
+    </message>
+    <message>
+        <source>Продано</source>
+        <translation>Sold</translation>
+    </message>
+    <message>
+        <source>Продано пакетов акций</source>
+        <translation>Share packages sold</translation>
+    </message>
+    <message>
+        <source>Осталось секунд</source>
+        <translation>Seconds left</translation>
+    </message>
+    <message>
+        <source>Сумма для вложения в производство</source>
+        <translation>Amount to invest in production</translation>
+    </message>
+    <message>
+        <source>Продайте акции</source>
+        <translation>Sell your shares</translation>
+    </message>
+    <message>
+        <source>Вы прогорели на производстве!</source>
+        <translation>You went bust in production!</translation>
+    </message>
+    <message>
+        <source>Вы получили %1 за производство!</source>
+        <translation>You earned %1 from production!</translation>
+    </message>
+    <message>
+        <source>Вы набрали рекордное колличество денег!</source>
+        <translation>You have made a record amount of money!</translation>
+    </message>
+    <message>
+        <source>Введите имя</source>
+        <translation>Enter your name</translation>
+    </message>
+    <message>
+        <source>Рекорд не сохранён: пока вы вводили имя, был записан рекорд выше</source>
+        <translation>Record not saved: a higher record was stored while you were typing your name</translation>
+    </message>
+    <message>
+        <source>Рекорд не сохранён: файл рекорда занят другой копией игры</source>
+        <translation>Record not saved: another copy of the game is using the record file</translation>
+    </message>
+    <message>
+        <source>Рекорд не сохранён: %1</source>
+        <translation>Record not saved: %1</translation>
+    </message>
+    <message>
+        <source>Клавиша %1 называет состояние игры</source>
+        <translation>Key %1 speaks the state of the game</translation>
+    </message>
+    <message>
+        <source>Деньги %1</source>
+        <translation>Money %1</translation>
+    </message>
+    <message>
+        <source>долг %1</source>
+        <translation>debt %1</translation>
+    </message>
+    <message>
+        <source>акций %1</source>
+        <translation>shares %1</translation>
+    </message>
+    <message>
+        <source>продано %1</source>
+        <translation>sold %1</translation>
+    </message>
+    <message>
+        <source>Долг погашен.</source>
+        <translation>Debt repaid.</translation>
+    </message>
+    <message>
+        <source>Деньги %1, долг %2, акций %3, продано %4, цена покупки %5, цена продажи %6, осталось секунд %7</source>
+        <translation>Money %1, debt %2, shares %3, sold %4, buy price %5, sell price %6, seconds left %7</translation>
+    </message>
+    <message>
+        <source>Куплен пакет за %1</source>
+        <translation>Bought a package for %1</translation>
+    </message>
+    <message>
+        <source>Продан пакет за %1</source>
+        <translation>Sold a package for %1</translation>
+    </message>
+    <message>
+        <source>Взят кредит %1</source>
+        <translation>Took a credit of %1</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. Для начала возьмите деньги в кредит и определённую сумму вложите в производство. Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, подороже. И так повторяйте до тех пор, пока не продадите 10 акций.</source>
+        <translation>The aim of the game is to buy and sell 10 share packages within the time allowed. To start, take money on credit and invest some of it in production. If you are lucky, you will get several times the sum back. With that money buy a share package, as cheap as you can find, and then sell it, as dear as you can. Go on like this until you have sold 10 packages.</translation>
+    </message>
+    <message>
+        <source>Разработка: команда Torgovant</source>
+        <translation>Made by the Torgovant team</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Знак доллара</source>
+        <translation>Dollar sign</translation>
+    </message>
+</context>
+<context>
+    <name>MenuWindow</name>
+    <message>
+        <source>Начать игру</source>
+        <translation>Start game</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Рекордсмен</source>
+        <translation>Record holder</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>RecordFile</name>
+    <message>
+        <source>файл рекорда не является обычным файлом</source>
+        <translation>the record file is not a regular file</translation>
+    </message>
+    <message>
+        <source>файл рекорда доступен только для чтения</source>
+        <translation>the record file is read-only</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>нет места на диске</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>файл превысил допустимый размер</source>
+        <translation>the file exceeded the size limit</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода диска</source>
+        <translation>a disk input/output error</translation>
+    </message>
+    <message>
+        <source>ошибка записи файла рекорда</source>
+        <translation>an error writing the record file</translation>
+    </message>
+    <message>
+        <source>папка данных игрока не найдена</source>
+        <translation>the player&apos;s data folder was not found</translation>
+    </message>
+    <message>
+        <source>папка игры не найдена</source>
+        <translation>the game&apos;s folder was not found</translation>
+    </message>
+    <message>
+        <source>папка данных игрока недоступна</source>
+        <translation>the player&apos;s data folder cannot be reached</translation>
+    </message>
+    <message>
+        <source>папка игры недоступна</source>
+        <translation>the game&apos;s folder cannot be reached</translation>
+    </message>
+    <message>
+        <source>нет прав на запись в папку данных игрока</source>
+        <translation>no permission to write to the player&apos;s data folder</translation>
+    </message>
+    <message>
+        <source>нет прав на запись в папку игры</source>
+        <translation>no permission to write to the game&apos;s folder</translation>
+    </message>
+</context>
+<context>
+    <name>RecordWindow</name>
+    <message>
+        <source>Нет лидера</source>
+        <translation>No leader</translation>
+    </message>
+    <message>
+        <source>Рекордсмен</source>
+        <translation>Record holder</translation>
+    </message>
+    <message>
+        <source>Имя рекордсмена</source>
+        <translation>Record holder&apos;s name</translation>
+    </message>
+    <message>
+        <source>Рекордная сумма денег</source>
+        <translation>Record amount of money</translation>
+    </message>
+</context>
+</TS>
