@@ -16,6 +16,7 @@
 #include "shell/translations.h"
 #include "ui/design.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -108,6 +109,8 @@ int main(int argc, char* argv[])
     GameWindow* game = windows.game();
     sayLabels(game, {"gkredit", "gac", "hac", "proz", "Label1", "Label2", "Label5", "Label6"});
     say(QStringLiteral("Form1.Text1.name"), control<QLineEdit>(game, "Text1")->accessibleName());
+    say(QStringLiteral("Form1.Text1.description"),
+        control<QLineEdit>(game, "Text1")->accessibleDescription());
     say(QStringLiteral("Form1.denga.description"),
         control<QLabel>(game, "denga")->accessibleDescription());
 
@@ -118,6 +121,13 @@ int main(int argc, char* argv[])
     // A credit, an investment lost to the factor of 0 that a game starts with,
     // and the record check of a won game: the boxes and the name box.
     game->onGkreditClick();
+    // Its phrase for a screen reader, once the repayment check has run.
+    game->onTimerCreditTimer();
+    const QList<QWidget*> spoken = game->findChildren<QWidget*>(QStringLiteral("announcement"));
+    if (spoken.isEmpty())
+        qFatal("the credit was not spoken");
+    say(QStringLiteral("Form1.spoken"),
+        QAccessible::queryAccessibleInterface(spoken.last())->text(QAccessible::Name));
     control<QLineEdit>(game, "Text1")->setText(QStringLiteral("100"));
     game->onProzClick();
     game->checkRecord();
