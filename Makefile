@@ -60,7 +60,12 @@ check: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target unit_suites
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
-test: setup-test lint configure configure-sanitized configure-portable
+# The plain build is the lint's too: every warning an error, as `make lint`
+# has it, so that a two-core machine builds the program once less.
+test: setup-test
+	@tools/check-format.sh
+	@$(MAKE) --no-print-directory configure configure-sanitized configure-portable \
+	    CMAKE_ARGS="$(CMAKE_ARGS) -DTORGOVANT_WERROR=ON"
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|e2e'
 	@$(E2E) $(BUILD)

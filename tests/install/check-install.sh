@@ -76,7 +76,7 @@ if ! command -v dpkg-deb >/dev/null || ! command -v lintian >/dev/null; then
     echo "SKIP: no dpkg-deb or lintian to build and check the package"
     exit 0
 fi
-"$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
+env -u SOURCE_DATE_EPOCH "$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
 deb=$(ls "$work"/out/torgovant_*.deb)
 lintian --fail-on error,warning --pedantic "$deb" > "$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian"; }
@@ -136,26 +136,34 @@ stored=$(HOME=$root_home XDG_DATA_HOME= "$program_dir/record_tool" store Root " 
     fail "root's record is not in root's data folder"
 echo "OK: root's record goes to root's data folder, the package's seed stays as shipped"
 
-# Two clones of the commit, in different folders, their files dated apart,
-# built one after the other with SOURCE_DATE_EPOCH left to its default.
+# The package again from a clone of the commit in another folder, its files
+# dated apart, SOURCE_DATE_EPOCH left to its default, against the one above.
+# That one stands for the commit only in a checkout with nothing changed;
+# otherwise a first clone is built too.
 if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
     echo "SKIP: not a git checkout, no clones to build the package from"
     exit 0
 fi
 repro=$(mktemp -d -p "$build" repro.XXXXXX)
 trap 'rm -rf "$work" "$repro"' EXIT
-git clone -q "$source" "$repro/first"
+clones=(second/elsewhere)
+if [ -n "$(git -C "$source" status --porcelain --untracked-files=normal)" ]; then
+    clones=(first second/elsewhere)
+    git clone -q "$source" "$repro/first"
+fi
 git clone -q "$source" "$repro/second/elsewhere"
 find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
-for clone in first second/elsewhere; do
+for clone in "${clones[@]}"; do
     (cd "$repro/$clone" && env -u SOURCE_DATE_EPOCH tools/make-deb.sh . build-deb out >/dev/null)
 done
-first=$(ls "$repro"/first/out/torgovant_*.deb) second=$(ls "$repro"/second/elsewhere/out/torgovant_*.deb)
+first=$deb
+[ ${#clones[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
+second=$(ls "$repro"/second/elsewhere/out/torgovant_*.deb)
 cmp -s "$first" "$second" || {
     for deb in "$first" "$second"; do
         sha256sum "$deb"; ar tv "$deb"; dpkg-deb -c "$deb" | sort -k6 | md5sum
         mkdir -p "$deb.x"; dpkg-deb -x "$deb" "$deb.x"; (cd "$deb.x" && find . -type f -exec md5sum {} + | sort -k2)
     done >&2
-    fail "two clones of $(git -C "$source" rev-parse --short HEAD) give different packages"
+    fail "two builds of $(git -C "$source" rev-parse --short HEAD) give different packages"
 }
-echo "OK: two clones give the same package, sha256 $(sha256sum < "$first" | cut -d' ' -f1)"
+echo "OK: two builds in two folders give the same package, sha256 $(sha256sum < "$first" | cut -d' ' -f1)"
