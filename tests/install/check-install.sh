@@ -138,7 +138,9 @@ echo "OK: root's record goes to root's data folder, the package's seed stays as 
 
 # The package again from a clone of the commit in another folder, its files
 # dated apart, SOURCE_DATE_EPOCH left to its default, against the one above.
-# That one stands for the commit only in a checkout with nothing changed;
+# That one stands for the commit only in a checkout with nothing changed, and
+# only when the clone can be built in the same place within its tree (the
+# relative paths between the build and the sources reach the program);
 # otherwise a first clone is built too.
 if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
     echo "SKIP: not a git checkout, no clones to build the package from"
@@ -147,14 +149,17 @@ fi
 repro=$(mktemp -d -p "$build" repro.XXXXXX)
 trap 'rm -rf "$work" "$repro"' EXIT
 clones=(second/elsewhere)
-if [ -n "$(git -C "$source" status --porcelain --untracked-files=normal)" ]; then
+inside=$(realpath --relative-to="$source" "$build/deb")
+if [ -n "$(git -C "$source" status --porcelain --untracked-files=normal)" ] ||
+    [ "${inside#../}" != "$inside" ]; then
     clones=(first second/elsewhere)
+    inside=build-deb
     git clone -q "$source" "$repro/first"
 fi
 git clone -q "$source" "$repro/second/elsewhere"
 find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
 for clone in "${clones[@]}"; do
-    (cd "$repro/$clone" && env -u SOURCE_DATE_EPOCH tools/make-deb.sh . build-deb out >/dev/null)
+    (cd "$repro/$clone" && env -u SOURCE_DATE_EPOCH tools/make-deb.sh . "$inside" out >/dev/null)
 done
 first=$deb
 [ ${#clones[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
