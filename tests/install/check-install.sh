@@ -76,6 +76,9 @@ if ! command -v dpkg-deb >/dev/null || ! command -v lintian >/dev/null; then
     echo "SKIP: no dpkg-deb or lintian to build and check the package"
     exit 0
 fi
+# Afresh: a tree built before the last commit keeps resources stamped with
+# that commit's time, and this package is compared with a clone's below.
+rm -rf "$build/deb"
 env -u SOURCE_DATE_EPOCH "$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
 deb=$(ls "$work"/out/torgovant_*.deb)
 lintian --fail-on error,warning --pedantic "$deb" > "$work/lintian.log" 2>&1 ||
