@@ -16,6 +16,12 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
         date -d "$(sed -n 's/^ -- .*>  //p' "$source/dist/changelog" | head -n 1)" +%s)
 fi
 export SOURCE_DATE_EPOCH
+# rcc reads SOURCE_DATE_EPOCH itself, where Ninja cannot see it change: the
+# resources of a tree built for another time are made again.
+if [ "$(cat "$build/source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+    rm -rf "$build/.rcc"
+    echo "$SOURCE_DATE_EPOCH" > "$build/source-date-epoch"
+fi
 # Inside the program, the folders it was built in read as ".".
 prefix_maps="-ffile-prefix-map=$source=. -ffile-prefix-map=$build=."
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
