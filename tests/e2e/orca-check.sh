@@ -254,7 +254,9 @@ wait_spoken . 0 || fail "Orca spoke nothing at its start"
 settle
 report "Orca started"
 
-QT_QPA_PLATFORM=xcb "$program" "$@" > "$runtime/program.log" 2>&1 &
+# The Russian game, whatever the machine's language: the menu is waited for by its Russian name.
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" "$@" \
+    > "$runtime/program.log" 2>&1 &
 game=$!
 pids+=($game)
 wait_spoken "Начать игру" "$mark" $game || fail "Orca did not read the menu's \"Начать игру\""

@@ -62,7 +62,9 @@ for _ in $(seq 100); do
 done
 sleep 0.5
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+# The Russian game, whatever the machine's language: the phrases are checked in Russian.
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$program" &
 game=$!
 /usr/bin/python3 "$here/spoken.py" $game
 status=$?
