@@ -58,8 +58,6 @@ Announcer::Announcer(QWidget* window) : QObject(window), m_window(window)
 
 void Announcer::announce(const QString& phrase)
 {
-    if (!m_window)
-        return;
     // Orca speaks a notification as it comes to show. A new one for each
     // phrase: Orca drops a showing of an object while a later one of the same
     // object waits, and reads the name only then, so phrases that follow one

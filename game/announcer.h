@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -24,5 +23,5 @@ public:
     void announce(const QString& phrase);
 
 private:
-    QPointer<QWidget> m_window;
+    QWidget* m_window; // the parent, which owns this
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
+#include "game.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
 #include "game/gamestate.h"
@@ -64,14 +65,8 @@ protected:
 };
 
 // A game window of its own, shown, its clocks still: every tick is the test's.
-struct ListenedGame
+struct ListenedGame : Game
 {
-    GameState state;
-    ScriptedRandom random;
-    FakeBoxes boxes;
-    QTemporaryDir folder;
-    RecordFile records{folder.path()};
-    GameWindow window{state, random, boxes, records, [] {}};
     Listener listener;
     const QStringList& spoken = listener.spoken;
 
@@ -83,11 +78,6 @@ struct ListenedGame
         QApplication::instance()->installEventFilter(&listener);
     }
 
-    void set(const char* name, const QString& text)
-    {
-        window.findChild<QLabel*>(QLatin1String(name))->setText(text);
-    }
-    QLineEdit* amount() const { return window.findChild<QLineEdit*>(QStringLiteral("Text1")); }
     void key(int key) { QTest::keyClick(amount(), Qt::Key(key)); }
 };
 
@@ -500,7 +490,7 @@ void TestAccessibility::theAmountIsOneRunOfText()
     QFETCH(QString, text);
     ListenedGame game;
     game.set("denga", QStringLiteral(" 999999999"));
-    qobject_cast<AmountEdit*>(game.amount())->setProgramText(text);
+    game.amount()->setProgramText(text);
     QAccessibleInterface* amount = QAccessible::queryAccessibleInterface(game.amount());
     QAccessibleTextInterface* runs = amount->textInterface();
     QVERIFY(runs);
