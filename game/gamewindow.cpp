@@ -520,7 +520,12 @@ void GameWindow::onTimer1Timer()
 
 GameWindow::Tick GameWindow::checkRecord()
 {
-    if (!beatsRecord(m_records.readRecordLines(), number(denga)))
+    // A record that is there but cannot be read may be higher than any win:
+    // no name is asked, and the player is told why nothing is stored.
+    const RecordFile::Reading record = m_records.readRecord();
+    if (!record.failure.isEmpty())
+        return clockBox(BoxIcon::Error, tr("Рекорд не сохранён: %1").arg(record.failure));
+    if (!beatsRecord(record.lines, number(denga)))
         return Tick::GoesOn;
 
     std::optional<QString> name;

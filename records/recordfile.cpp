@@ -3,15 +3,19 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -26,10 +30,19 @@
 namespace {
 
 constexpr char kFileName[] = "ntgv.tgv";
-// The one name a store gives its new file before the file replaces the record,
-// and only for the moment between the two: hidden, and no name a player would
-// choose, so that removing it can never take a file of the player's.
+// The name a store gives its new file before the file replaces the record, and
+// only for the moment between the two: hidden, and no name a player would
+// choose, so that removing it can never take a file of the player's. Where
+// someone else holds it, the same name with a unique ending.
 constexpr char kNewName[] = ".ntgv.tgv.torgovant-new";
+// How many names a store tries for its new file.
+constexpr int kNameAttempts = 16;
+// A store's own leftover older than this is a killed store's, lock or none:
+// no store takes a minute.
+constexpr int kLeftoverAgeS = 60;
+// How often a store looks again when what it locked is no longer what it
+// would replace.
+constexpr int kPlaceAttempts = 3;
 // How often a store asks for the lock while another copy holds it.
 constexpr int kLockPollMs = 10;
 // Links followed from the record's name to the file a store replaces.
@@ -147,6 +160,10 @@ constexpr const char* kNotRegular =
     QT_TRANSLATE_NOOP("RecordFile", "файл рекорда не является обычным файлом");
 constexpr const char* kFileReadOnly =
     QT_TRANSLATE_NOOP("RecordFile", "файл рекорда доступен только для чтения");
+constexpr const char* kNoReading =
+    QT_TRANSLATE_NOOP("RecordFile", "нет прав на чтение файла рекорда");
+constexpr const char* kHeldElsewhere =
+    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда занят другой программой");
 constexpr const char* kDiskReadOnly =
     QT_TRANSLATE_NOOP("RecordFile", "диск доступен только для чтения");
 constexpr const char* kNoSpace = QT_TRANSLATE_NOOP("RecordFile", "нет места на диске");
@@ -176,8 +193,15 @@ QString notWritable(RecordFile::Place place)
                : said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку игры"));
 }
 
+// What the failed call was doing: a refusal to read is not a refusal to write.
+enum class Access
+{
+    Read,
+    Write,
+};
+
 // The player's words for the error of the system call that failed.
-QString reasonFor(int error, RecordFile::Place place)
+QString reasonFor(int error, RecordFile::Place place, Access access = Access::Write)
 {
     switch (error) {
     case ENOSPC:
@@ -191,56 +215,112 @@ QString reasonFor(int error, RecordFile::Place place)
         return said(kDiskReadOnly);
     case EACCES:
     case EPERM:
-        return notWritable(place);
+        return access == Access::Read ? said(kNoReading) : notWritable(place);
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
         return unreachable(place);
     default:
         return said(kWriteError);
     }
 }
 
-Descriptor openFolder(const QByteArray& path, int flags)
+// Opens the folder `path` one name at a time, each relative to the folder
+// before it, so that no length of path is too long to reach. With `create`,
+// the missing folders on the way are made, private as the XDG rules ask.
+Descriptor openPath(const QByteArray& path, int flags, bool create = false)
 {
-    return Descriptor(::open(path.constData(), flags | O_DIRECTORY | O_CLOEXEC));
+    Descriptor at(::open(path.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QByteArrayList names = path.split('/');
+    names.removeAll(QByteArray());
+    names.removeAll(QByteArray("."));
+    if (names.isEmpty() && at.valid())
+        return Descriptor(::openat(at.get(), ".", flags | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype i = 0; i < names.size() && at.valid(); ++i) {
+        const char* name = names[i].constData();
+        if (create && ::mkdirat(at.get(), name, 0700) != 0 && errno != EEXIST)
+            return Descriptor();
+        const bool last = i + 1 == names.size();
+        at =
+            Descriptor(::openat(at.get(), name, (last ? flags : O_PATH) | O_DIRECTORY | O_CLOEXEC));
+    }
+    return at;
 }
+
+// What stands at the record's name, once its links are followed as far as
+// the player may follow them.
+enum class Found
+{
+    Nothing,    // no entry at the name: no record
+    File,       // a regular file: the record
+    NotRegular, // a device, a folder, a FIFO, a dangling link, links without end
+    Foreign,    // a link that someone else planted where others may write
+    Error,      // the name could not be looked at: see `error`
+};
 
 // The file a store replaces: the record's own entry, or the regular file its
 // links end at, with the folder that holds it.
 struct Target
 {
+    Found found = Found::Nothing;
+    int error = 0;
     Descriptor folder;
     QByteArray name;
-    bool exists = false;
+    bool throughLink = false;
     struct stat status = {};
 };
+
+bool othersMayWrite(const struct stat& folder)
+{
+    return folder.st_mode & (S_IWGRP | S_IWOTH);
+}
+
+// The kernel's protected_symlinks rule, kept whatever the system's setting:
+// in a sticky folder that others may write to, a link is followed only when
+// its owner is the one following it or the folder's owner.
+bool mayFollow(int folder, const struct stat& link)
+{
+    struct stat status = {};
+    if (::fstat(folder, &status) != 0)
+        return false;
+    const bool shared = (status.st_mode & S_ISVTX) && othersMayWrite(status);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
+}
 
 // Follows the links from `name` in `folder` without leaving the descriptors:
 // the folders on the way need not have names that decode. A link must end at
 // an existing regular file; anything else at the name is not the record's.
-std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
+Target resolve(int folder)
 {
     Target target;
     target.folder = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     target.name = kFileName;
     if (!target.folder.valid()) {
-        *why = reasonFor(errno, place);
-        return std::nullopt;
+        target.found = Found::Error;
+        target.error = errno;
+        return target;
     }
     for (int links = 0; links <= kMaxLinks; ++links) {
         if (::fstatat(target.folder.get(), target.name.constData(), &target.status,
                       AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && links == 0)
-                return target;
-            *why = errno == ENOENT ? said(kNotRegular) : reasonFor(errno, place);
-            return std::nullopt;
+            target.error = errno;
+            target.found = errno == ENOENT && links == 0 ? Found::Nothing
+                           : errno == ENOENT             ? Found::NotRegular
+                                                         : Found::Error;
+            return target;
         }
         if (S_ISREG(target.status.st_mode)) {
-            target.exists = true;
+            target.found = Found::File;
             return target;
         }
         if (!S_ISLNK(target.status.st_mode))
             break;
+        if (!mayFollow(target.folder.get(), target.status)) {
+            target.found = Found::Foreign;
+            target.error = EACCES;
+            return target;
+        }
         std::array<char, 4096> link{};
         const ssize_t length =
             ::readlinkat(target.folder.get(), target.name.constData(), link.data(), link.size());
@@ -250,6 +330,7 @@ std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
         const qsizetype slash = to.lastIndexOf('/');
         const QByteArray within = slash < 0 ? QByteArray(".") : slash == 0 ? "/" : to.left(slash);
         target.name = to.mid(slash + 1);
+        target.throughLink = true;
         if (target.name.isEmpty())
             break;
         Descriptor next(
@@ -258,93 +339,50 @@ std::optional<Target> resolve(int folder, RecordFile::Place place, QString* why)
             break;
         target.folder = std::move(next);
     }
-    *why = said(kNotRegular);
-    return std::nullopt;
+    target.found = Found::NotRegular;
+    return target;
 }
 
-QByteArray encodedRecord(const QString& name, const QString& moneyText)
+// The one answer to "may the player replace what `target` found?": 0 when a
+// store may go on, else the error the kernel would give, or one in its spirit.
+int refusalToReplace(const Target& target)
 {
-    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
-                         QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes += encode(c).value_or('?');
-    return bytes;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
+    if (target.found == Found::Error)
+        return target.error;
+    if (target.found == Found::Foreign)
+        return EACCES;
+    const int within = target.folder.get();
+    const uid_t us = ::geteuid();
+    struct stat folder = {};
+    if (::fstat(within, &folder) != 0)
+        return errno;
+    if (target.found == Found::File) {
+        if (::faccessat(within, target.name.constData(), W_OK, AT_EACCESS) != 0)
+            return errno;
+        // Through a link, only a file of the player's, or one in a folder that
+        // no one but its owner may change.
+        if (target.throughLink && target.status.st_uid != us && othersMayWrite(folder))
+            return EACCES;
+        // In a sticky folder (/tmp and its kind), only the file's owner, the
+        // folder's owner or root may replace the file.
+        if ((folder.st_mode & S_ISVTX) && us != 0 && folder.st_uid != us &&
+            target.status.st_uid != us)
+            return EPERM;
     }
-    return true;
+    if (::faccessat(within, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
 }
 
-// Gives the unnamed file `fd` the new file's name in `folder`. Without
-// CAP_DAC_READ_SEARCH the kernel refuses AT_EMPTY_PATH; the descriptor's entry
-// in /proc is the documented way for everyone else.
-bool linkUnnamed(int fd, int folder)
+// Why what stands at the name cannot be replaced, in the player's words.
+QString refusalReason(const Target& target, int error, RecordFile::Place place)
 {
-    if (::linkat(fd, "", folder, kNewName, AT_EMPTY_PATH) == 0)
-        return true;
-    if (errno != ENOENT && errno != EPERM)
-        return false;
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, self.constData(), folder, kNewName, AT_SYMLINK_FOLLOW) == 0;
-}
-
-// Writes the record into a new file beside its target, syncs it, puts it in
-// the target's place and syncs the folder: a crash at any point leaves the old
-// record or the new one, and at most the one new file's name beside them,
-// which the next store removes.
-RecordFile::WriteResult replace(int recordFolder, RecordFile::Place place, const QByteArray& bytes)
-{
-    QString why;
-    std::optional<Target> target = resolve(recordFolder, place, &why);
-    if (!target)
-        return {false, why};
-    const int folder = target->folder.get();
-    if (target->exists && ::faccessat(folder, target->name.constData(), W_OK, AT_EACCESS) != 0)
-        return {false, said(errno == EROFS ? kDiskReadOnly : kFileReadOnly)};
-
-    // A leftover of a store that was killed before its rename.
-    if (::unlinkat(folder, kNewName, 0) != 0 && errno != ENOENT)
-        return {false, reasonFor(errno, place)};
-    const mode_t mode = target->exists ? target->status.st_mode & 07777 : 0666;
-    bool named = false;
-    Descriptor file(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (!file.valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        // A file system without unnamed files.
-        named = true;
-        file = Descriptor(
-            ::openat(folder, kNewName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    }
-    if (!file.valid())
-        return {false, reasonFor(errno, place)};
-    auto fail = [&](int error) {
-        if (named)
-            ::unlinkat(folder, kNewName, 0);
-        return RecordFile::WriteResult{false, reasonFor(error, place)};
-    };
-    // The old record's permissions carry over, whatever the umask.
-    if (target->exists && ::fchmod(file.get(), mode) != 0)
-        return fail(errno);
-    if (!writeAll(file.get(), bytes) || ::fdatasync(file.get()) != 0)
-        return fail(errno);
-    if (!named && !linkUnnamed(file.get(), folder))
-        return fail(errno);
-    named = true;
-    if (::renameat(folder, kNewName, folder, target->name.constData()) != 0)
-        return fail(errno);
-    if (::fsync(folder) != 0)
-        return {false, reasonFor(errno, place)};
-    return {true, {}};
+    if (target.found == Found::NotRegular)
+        return said(kNotRegular);
+    if (target.found == Found::File && error != 0 && error != EROFS &&
+        ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return said(kFileReadOnly);
+    return reasonFor(error, place);
 }
 
 QStringList splitLines(const QString& text)
@@ -364,83 +402,266 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-// The lines of the record in `folder`; `found` says whether anything stands at
-// its name, so that a seed is read only where there is no record at all.
-QStringList readAt(int folder, bool* found = nullptr)
+// The lines of the file `target` found, or why they could not be read.
+RecordFile::Reading readTarget(const Target& target, RecordFile::Place place)
 {
+    switch (target.found) {
+    case Found::Nothing:
+        return {};
+    case Found::NotRegular:
+        return {{}, said(kNotRegular)};
+    case Found::Foreign:
+    case Found::Error:
+        return {{}, reasonFor(target.error, place, Access::Read)};
+    case Found::File:
+        break;
+    }
+    // Not blocking: a FIFO put in its place meanwhile would otherwise wait for
+    // a writer for ever. What was opened is checked, not what stood there.
+    const Descriptor file(::openat(target.folder.get(), target.name.constData(),
+                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status = {};
-    const bool exists = ::fstatat(folder, kFileName, &status, AT_SYMLINK_NOFOLLOW) == 0;
-    if (found)
-        *found = exists;
-    if (!exists)
-        return {};
-    // Not blocking: a FIFO put in its place would otherwise wait for a writer
-    // for ever. What was opened is checked, not what stood there before.
-    const Descriptor file(
-        ::openat(folder, kFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
+    if (!file.valid())
+        return {{}, errno == ELOOP ? said(kNotRegular) : reasonFor(errno, place, Access::Read)};
+    if (::fstat(file.get(), &status) != 0)
+        return {{}, reasonFor(errno, place, Access::Read)};
+    if (!S_ISREG(status.st_mode))
+        return {{}, said(kNotRegular)};
     QByteArray bytes(RecordFile::kMaxBytesRead, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.get(), bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
+            return {{}, reasonFor(errno, place, Access::Read)};
+        if (n == 0)
             break;
         done += n;
     }
     bytes.truncate(done);
-    return splitLines(decode(bytes));
+    return {splitLines(decode(bytes)), {}};
 }
 
-// The record in `folder`, or the seed's where nothing stands at its name.
-QStringList recordOrSeed(int folder, const QByteArray& seedFolder)
+QByteArray encodedRecord(const QString& name, const QString& moneyText)
 {
-    bool found = false;
-    QStringList lines = folder >= 0 ? readAt(folder, &found) : QStringList();
-    if (found || seedFolder.isEmpty())
-        return lines;
-    const Descriptor seed = openFolder(seedFolder, O_PATH);
-    return seed.valid() ? readAt(seed.get()) : QStringList();
+    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
+                         QStringLiteral("\r\n");
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text)
+        bytes += encode(c).value_or('?');
+    return bytes;
 }
 
-// Creates the player's data folder and the folders above it, private as the
-// XDG rules ask.
-bool makeFolders(const QByteArray& path)
+// Writes all of `bytes`; on failure errno names the cause. A write that takes
+// nothing and says nothing is a write error of its own, never an errno left
+// by an earlier call.
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    for (qsizetype slash = path.indexOf('/', 1);; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray prefix = slash < 0 ? path : path.left(slash);
-        if (::mkdir(prefix.constData(), 0700) != 0 && errno != EEXIST)
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = 0;
+        if (n <= 0)
             return false;
-        if (slash < 0)
-            return true;
+        done += n;
     }
+    return true;
 }
 
-// Whether the player may create or replace the record in `folder`: what a
+// The names a store gives its new file, one at a time, for the moment
+// between writing it and putting it in the record's place: the one hidden
+// name first, then the same name made unique, for when someone else holds it.
+QByteArray newName(int attempt)
+{
+    if (attempt == 0)
+        return kNewName;
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = QByteArray(kNewName) + '.';
+    for (int i = 0; i < 8; ++i)
+        name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+bool isNewName(const char* name)
+{
+    const std::size_t length = std::strlen(kNewName);
+    return std::strncmp(name, kNewName, length) == 0 &&
+           (name[length] == '\0' || name[length] == '.');
+}
+
+// Removes what stores killed before their rename left in `folder`: names of
+// the store's own form, owned by the player; without a lock to keep stores
+// apart, only those older than a store could take. Nothing here can fail a
+// store: a name that stays is passed by.
+void removeLeftovers(int folder, bool locked)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    const uid_t us = ::geteuid();
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    QByteArrayList gone;
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status = {};
+        if (!isNewName(entry->d_name) ||
+            ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) && status.st_uid == us &&
+            (locked || now - status.st_mtime > kLeftoverAgeS))
+            gone.append(entry->d_name);
+    }
+    ::closedir(entries);
+    for (const QByteArray& name : std::as_const(gone))
+        ::unlinkat(folder, name.constData(), 0);
+}
+
+// Gives the unnamed file `fd` the name `name` in `folder`. Without
+// CAP_DAC_READ_SEARCH the kernel refuses AT_EMPTY_PATH; the descriptor's entry
+// in /proc is the documented way for everyone else.
+bool linkUnnamed(int fd, int folder, const QByteArray& name)
+{
+    if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != ENOENT && errno != EPERM)
+        return false;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Writes `bytes` into a new file in `folder`, synced, and gives it a name of
+// the store's own form: unnamed first and named once whole, or, on a file
+// system without unnamed files or where nothing can name one (no /proc),
+// created under its name. The name, or none with errno set.
+std::optional<QByteArray> writeNewFile(int folder, mode_t mode, bool keepMode,
+                                       const QByteArray& bytes)
+{
+    auto filled = [&](int fd) {
+        // The old record's permissions carry over, whatever the umask.
+        return (!keepMode || ::fchmod(fd, mode) == 0) && writeAll(fd, bytes) &&
+               ::fdatasync(fd) == 0;
+    };
+    const Descriptor unnamed(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (unnamed.valid()) {
+        if (!filled(unnamed.get()))
+            return std::nullopt;
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const QByteArray name = newName(attempt);
+            if (linkUnnamed(unnamed.get(), folder, name))
+                return name;
+            if (errno == ENOENT)
+                break; // nothing can name it: make it again, by its name
+            if (errno != EEXIST)
+                return std::nullopt;
+        }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray name = newName(attempt);
+        const Descriptor file(::openat(folder, name.constData(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file.valid() && errno == EEXIST)
+            continue;
+        if (!file.valid())
+            return std::nullopt;
+        if (filled(file.get()))
+            return name;
+        const int error = errno;
+        ::unlinkat(folder, name.constData(), 0);
+        errno = error;
+        return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+// Writes the record into a new file beside what `target` found, syncs it, puts
+// it in the target's place and syncs the folder: a crash at any point leaves
+// the old record or the new one, and at most the new file's name beside them,
+// which the next store removes. Once the rename is done the record is stored:
+// the file holds it, whatever the folder's sync says after.
+RecordFile::WriteResult replace(const Target& target, RecordFile::Place place,
+                                const QByteArray& bytes, bool locked)
+{
+    if (const int refusal = refusalToReplace(target))
+        return {false, refusalReason(target, refusal, place)};
+    const int folder = target.folder.get();
+    removeLeftovers(folder, locked);
+    const bool exists = target.found == Found::File;
+    const mode_t mode = exists ? target.status.st_mode & 07777 : 0666;
+    const std::optional<QByteArray> name = writeNewFile(folder, mode, exists, bytes);
+    if (!name)
+        return {false, reasonFor(errno, place)};
+    if (::renameat(folder, name->constData(), folder, target.name.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder, name->constData(), 0);
+        return {false, reasonFor(error, place)};
+    }
+    ::fsync(folder);
+    return {true, {}};
+}
+
+// The record in `folder`, or the seed's where nothing stands at its name. A
+// link of someone else's where the seed lies is no seed.
+RecordFile::Reading recordOrSeed(int folder, RecordFile::Place place, const QByteArray& seedFolder)
+{
+    if (folder >= 0) {
+        const Target target = resolve(folder);
+        if (target.found != Found::Nothing || seedFolder.isEmpty())
+            return readTarget(target, place);
+    }
+    if (seedFolder.isEmpty())
+        return {};
+    const Descriptor seed = openPath(seedFolder, O_PATH);
+    if (!seed.valid())
+        return {};
+    const Target target = resolve(seed.get());
+    if (target.found == Found::Foreign)
+        return {};
+    return readTarget(target, RecordFile::Place::ProgramFolder);
+}
+
+// Whether the player may create or replace the record in `path`: what a
 // store there would need, asked without writing anything.
 bool replaceableIn(const QByteArray& path)
 {
-    const Descriptor folder = openFolder(path, O_RDONLY);
-    if (!folder.valid())
-        return false;
-    QString why;
-    const std::optional<Target> target =
-        resolve(folder.get(), RecordFile::Place::ProgramFolder, &why);
-    if (!target)
-        return false;
-    const int within = target->folder.get();
-    if (target->exists && ::faccessat(within, target->name.constData(), W_OK, AT_EACCESS) != 0)
-        return false;
-    struct stat status = {};
-    if (::faccessat(within, ".", W_OK | X_OK, AT_EACCESS) != 0 || ::fstat(within, &status) != 0)
-        return false;
-    // In a sticky folder (/tmp and its kind), only the file's owner, the
-    // folder's owner or root may replace the file.
-    const uid_t us = ::geteuid();
-    return !target->exists || !(status.st_mode & S_ISVTX) || us == 0 || status.st_uid == us ||
-           target->status.st_uid == us;
+    const Descriptor folder = openPath(path, O_RDONLY);
+    return folder.valid() && refusalToReplace(resolve(folder.get())) == 0;
+}
+
+// The process that holds the kernel's lock on the folder `fd`, if /proc
+// tells: its user, or none.
+std::optional<uid_t> lockHoldersUser(int fd)
+{
+    struct stat folder = {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::fstat(fd, &folder) != 0 || !locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray inode =
+        QByteArray::number(quint64(major(folder.st_dev)), 16).rightJustified(2, '0') + ':' +
+        QByteArray::number(quint64(minor(folder.st_dev)), 16).rightJustified(2, '0') + ':' +
+        QByteArray::number(quint64(folder.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QByteArrayList fields = line.simplified().split(' ');
+        // "1: FLOCK ADVISORY WRITE PID MAJOR:MINOR:INODE 0 EOF"; waiters have "->".
+        if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != inode)
+            continue;
+        struct stat process = {};
+        if (::stat(("/proc/" + fields[4]).constData(), &process) != 0)
+            return std::nullopt;
+        return process.st_uid;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -455,73 +676,149 @@ RecordFile::RecordFile(const QString& folder) : RecordFile(QFile::encodeName(fol
 RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
                                  Beside beside)
 {
-    if (!dataFolder.isEmpty()) {
+    RecordFile records(dataFolder, Place::DataFolder, programFolder);
+    records.m_forPlayer = true;
+    records.m_beside = beside;
+    return records;
+}
+
+RecordFile::Where RecordFile::where() const
+{
+    if (!m_forPlayer)
+        return {m_folder, m_place, m_seedFolder, {}};
+    const QByteArray& program = m_seedFolder;
+    const QByteArray& data = m_folder;
+    if (!data.isEmpty()) {
+        // Looked into by descriptors, so that no length of path hides a record.
+        const Descriptor folder = openPath(data, O_PATH);
         struct stat status = {};
-        const QByteArray record = dataFolder + '/' + kFileName;
-        if (::lstat(record.constData(), &status) == 0)
-            return RecordFile(dataFolder, Place::DataFolder, programFolder);
+        if (folder.valid() && ::fstatat(folder.get(), kFileName, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            return {data, Place::DataFolder, program, {}};
+        if (errno != ENOENT && errno != ENOTDIR)
+            return {data, Place::DataFolder, program,
+                    reasonFor(errno, Place::DataFolder, Access::Read)};
     }
-    if (!programFolder.isEmpty() && beside == Beside::Replaceable && replaceableIn(programFolder))
-        return RecordFile(programFolder);
-    if (!dataFolder.isEmpty())
-        return RecordFile(dataFolder, Place::DataFolder, programFolder);
-    return RecordFile(beside == Beside::Seed ? QByteArray() : programFolder);
+    if (!program.isEmpty() && m_beside == Beside::Replaceable && replaceableIn(program))
+        return {program, Place::ProgramFolder, {}, {}};
+    if (!data.isEmpty())
+        return {data, Place::DataFolder, program, {}};
+    return {m_beside == Beside::Seed ? QByteArray() : program, Place::ProgramFolder, {}, {}};
 }
 
 QString RecordFile::path() const
 {
-    return m_folder.isEmpty() ? QString()
-                              : QFile::decodeName(m_folder) + u'/' + QLatin1String(kFileName);
+    const QByteArray at = where().folder;
+    return at.isEmpty() ? QString() : QFile::decodeName(at) + u'/' + QLatin1String(kFileName);
+}
+
+QByteArray RecordFile::folder() const
+{
+    return where().folder;
+}
+
+RecordFile::Place RecordFile::place() const
+{
+    return where().place;
+}
+
+RecordFile::Reading RecordFile::readRecord() const
+{
+    const Where at = where();
+    if (!at.failure.isEmpty())
+        return {{}, at.failure};
+    if (at.folder.isEmpty())
+        return {};
+    const Descriptor folder = openPath(at.folder, O_PATH);
+    if (!folder.valid() && errno != ENOENT && errno != ENOTDIR)
+        return {{}, reasonFor(errno, at.place, Access::Read)};
+    return recordOrSeed(folder.get(), at.place, at.seedFolder);
 }
 
 QStringList RecordFile::readRecordLines() const
 {
-    if (m_folder.isEmpty())
-        return {};
-    const Descriptor folder = openFolder(m_folder, O_PATH);
-    return recordOrSeed(folder.get(), m_seedFolder);
+    return readRecord().lines;
 }
 
 RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
 {
-    if (m_folder.isEmpty())
-        return {false, notFound(m_place)};
-    const Descriptor folder = openFolder(m_folder, O_RDONLY);
+    const Where at = where();
+    if (!at.failure.isEmpty())
+        return {false, at.failure};
+    if (at.folder.isEmpty())
+        return {false, notFound(at.place)};
+    const Descriptor folder = openPath(at.folder, O_RDONLY);
     if (!folder.valid())
-        return {false, unreachable(m_place)};
-    return replace(folder.get(), m_place, encodedRecord(name, moneyText));
+        return {false, unreachable(at.place)};
+    return replace(resolve(folder.get()), at.place, encodedRecord(name, moneyText), false);
 }
 
 RecordFile::StoreResult
 RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
                           const std::function<bool(const QStringList&)>& beats, int waitMs) const
 {
-    if (m_folder.isEmpty())
-        return {Outcome::Failed, notFound(m_place)};
-    // The player's data folder is made by the first store; the program's
-    // folder never is: one that went while the game ran stays gone.
-    if (m_place == Place::DataFolder && !makeFolders(m_folder))
-        return {Outcome::Failed, reasonFor(errno, m_place)};
-    const Descriptor folder = openFolder(m_folder, O_RDONLY);
-    if (!folder.valid())
-        return {Outcome::Failed, unreachable(m_place)};
-
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        // A file system without locks still gets the atomic replacement.
-        if (errno != EWOULDBLOCK)
-            break;
-        if (Clock::now() >= deadline)
-            return {Outcome::Busy, {}};
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
-    }
+    for (int attempt = 0;; ++attempt) {
+        const Where at = where();
+        if (!at.failure.isEmpty())
+            return {Outcome::Failed, at.failure};
+        if (at.folder.isEmpty())
+            return {Outcome::Failed, notFound(at.place)};
+        // The player's data folder is made by the first store; the program's
+        // folder never is: one that went while the game ran stays gone.
+        const bool create = at.place == Place::DataFolder;
+        const Descriptor folder = openPath(at.folder, O_RDONLY, create);
+        if (!folder.valid())
+            return {Outcome::Failed, create ? reasonFor(errno, at.place) : unreachable(at.place)};
 
-    const QStringList lines = recordOrSeed(folder.get(), m_seedFolder);
-    if (!beats(lines))
-        return {Outcome::NotBetter, {}};
-    const WriteResult written = replace(folder.get(), m_place, encodedRecord(name, moneyText));
-    return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
+        // The lock is on the folder of the file the store replaces: copies
+        // whose records link to one file take turns on that file.
+        Target target = resolve(folder.get());
+        bool locked = false;
+        int lastError = 0;
+        for (;;) {
+            if (::flock(target.folder.get(), LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+                break;
+            }
+            lastError = errno;
+            // A file system without locks still gets the atomic replacement.
+            if (lastError != EWOULDBLOCK && lastError != EINTR)
+                break;
+            // Counted in time, whatever the call returns.
+            if (Clock::now() >= deadline) {
+                if (lastError != EWOULDBLOCK)
+                    return {Outcome::Failed, reasonFor(lastError, at.place)};
+                // Another copy of the game is named only when it can be known
+                // to be one of the player's own.
+                const std::optional<uid_t> holder = lockHoldersUser(target.folder.get());
+                if (holder && *holder == ::geteuid())
+                    return {Outcome::Busy, {}};
+                return {Outcome::Failed, said(kHeldElsewhere)};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
+        }
+
+        // What was locked must still be what a store would replace, and the
+        // place still the record's: a link may have been changed, or another
+        // copy may have stored the first record in the data folder meanwhile.
+        Target now = resolve(folder.get());
+        struct stat lockedFolder = {};
+        struct stat nowFolder = {};
+        const bool sameFolder = ::fstat(target.folder.get(), &lockedFolder) == 0 &&
+                                ::fstat(now.folder.get(), &nowFolder) == 0 &&
+                                lockedFolder.st_dev == nowFolder.st_dev &&
+                                lockedFolder.st_ino == nowFolder.st_ino;
+        const Where after = where();
+        if ((!sameFolder || after.folder != at.folder) && attempt < kPlaceAttempts)
+            continue;
+
+        const Reading record = recordOrSeed(folder.get(), at.place, at.seedFolder);
+        if (!record.failure.isEmpty())
+            return {Outcome::Failed, record.failure};
+        if (!beats(record.lines))
+            return {Outcome::NotBetter, {}};
+        const WriteResult written = replace(now, at.place, encodedRecord(name, moneyText), locked);
+        return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
+    }
 }

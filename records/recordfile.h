@@ -60,6 +60,15 @@ public:
         QString reason; // for the player, in the game's language, when Failed
     };
 
+    // What a read found: the lines, or why the record that stands there could
+    // not be read. Only a record that does not exist is no record; one that
+    // exists but cannot be read is never taken for none.
+    struct Reading
+    {
+        QStringList lines;
+        QString failure; // for the player, in the game's language; empty when read or absent
+    };
+
     // The record in `folder`, given as the bytes the system names it by. Until a
     // record is stored there, it is read from `seedFolder` when one is given.
     // An empty `folder` means none could be found: nothing is read, and every
@@ -68,41 +77,69 @@ public:
                         QByteArray seedFolder = {});
     explicit RecordFile(const QString& folder);
 
-    // Where this player's record lives, chosen once at start-up. A record in
-    // `dataFolder` is the player's from then on, so that no later start can
-    // hide it. Without one, the record beside the program in `programFolder`
-    // is used when `beside` allows it and the player may replace it there;
-    // otherwise the data folder, read from beside the program until the
-    // first record is stored.
+    // This player's record. Where it lives is decided afresh at each read and
+    // each store, so that neither a later start nor a second copy can hide a
+    // record once stored: the record in `dataFolder`, once one exists there;
+    // else the record beside the program in `programFolder`, when `beside`
+    // allows it and the player may replace it there; else the data folder,
+    // read from beside the program until the first record is stored.
     static RecordFile forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
                                 Beside beside);
 
-    // The file's path, for people; the program reaches the file by its bytes.
+    // The file's path as things stand now, for people; the program reaches the
+    // file by its bytes, through descriptors, so no length of path hides it.
     QString path() const;
-    QByteArray folder() const { return m_folder; }
-    Place place() const { return m_place; }
+    QByteArray folder() const;
+    Place place() const;
 
-    // The file's lines, line 1 first, line ends removed. CR LF, a lone LF and a
-    // lone CR each end a line; the end of the file ends the last one. A missing
-    // or unreadable file, or anything but a regular file, gives no lines.
+    // The file's lines, line 1 first, line ends removed, or why they could not
+    // be read. CR LF, a lone LF and a lone CR each end a line; the end of the
+    // file ends the last one. A link that is not the player's (see
+    // storeIfBetter) is no record.
+    Reading readRecord() const;
+    // The lines alone: none when the record is missing or unreadable.
     QStringList readRecordLines() const;
 
     // Replaces the file, atomically and durably, with `name` and `moneyText`. A
     // line break in either becomes a blank; a character outside code page 1251
     // becomes "?". A link is written through only to an existing regular file.
-    // On failure the old file stays as it was.
+    // On failure the old file stays as it was. Once the new file has taken the
+    // old one's place the record counts as stored, even if the folder's sync
+    // then fails: what the player is told matches what the file holds.
     WriteResult writeRecord(const QString& name, const QString& moneyText) const;
 
     // Stores `name` and `moneyText` if `beats` says they beat the record as it
     // stands when read again, all while holding a lock against other copies of
     // the game (waiting up to `waitMs` for it). The lock is the kernel's, on the
-    // folder itself: it goes with the copy that held it, however that copy ends.
+    // folder of the file actually replaced, a link's target's included: it goes
+    // with the copy that held it, however that copy ends. A record that cannot
+    // be read is never replaced.
+    //
+    // What the store believes: in a sticky folder that others may write to, a
+    // link is followed only when the player or the folder's owner made it, as
+    // the kernel's protected_symlinks rule has it; a file reached through a
+    // link is written only when the player owns it or its folder is writable
+    // by its owner alone; and a file of another user's at the store's own
+    // hidden name is passed by, never a reason to fail.
     StoreResult storeIfBetter(const QString& name, const QString& moneyText,
                               const std::function<bool(const QStringList&)>& beats,
                               int waitMs = kLockWaitMs) const;
 
 private:
+    // Where the record is at this moment.
+    struct Where
+    {
+        QByteArray folder;
+        Place place = Place::ProgramFolder;
+        QByteArray seedFolder;
+        QString failure; // the data folder could not be looked into: why
+    };
+    Where where() const;
+
     QByteArray m_folder;
     Place m_place;
     QByteArray m_seedFolder;
+    // For the player's record, what `where()` decides from.
+    bool m_forPlayer = false;
+    Beside m_beside = Beside::Replaceable;
 };

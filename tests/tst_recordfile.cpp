@@ -66,6 +66,8 @@ enum class Situation
 
 const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
 constexpr uid_t kNobody = 65534;
+// A second user who is neither root nor the player.
+constexpr uid_t kOther = 65533;
 
 bool isRoot()
 {
@@ -172,6 +174,14 @@ public:
         QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QFile::decodeName(m_root)});
     }
 
+    // The command that runs what follows as `user`, with a group of its own.
+    static QStringList asUser(uid_t user)
+    {
+        return {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user),
+                QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                QStringLiteral("--")};
+    }
+
     bool ready() const { return m_ready; }
     QByteArray root() const { return m_root; }
     QByteArray record() const { return game + "/ntgv.tgv"; }
@@ -184,6 +194,8 @@ public:
         rlim_t fileSizeLimit = RLIM_INFINITY;
         QStringList wrapper;                      // a command the tool runs under
         QList<QPair<QByteArray, QByteArray>> env; // set, or unset when empty
+        QByteArray program;                       // the tool's folder, when not `game`
+        uid_t user = 0;                           // as root, run as this user instead
     };
 
     // Runs the tool, as the player: as root, the player is nobody.
@@ -215,15 +227,15 @@ public:
         script += QStringLiteral("exec");
         for (const QString& word : options.wrapper)
             script += QStringLiteral(" '%1'").arg(word);
-        script += u' ' + escaped(game + "/record_tool") + QStringLiteral(" \"$@\"");
+        script += u' ' +
+                  escaped((options.program.isEmpty() ? game : options.program) + "/record_tool") +
+                  QStringLiteral(" \"$@\"");
         QStringList command{QStringLiteral("sh"), QStringLiteral("-c"), script,
                             QStringLiteral("sh")};
         command += arguments;
-        if (options.asPlayer && isRoot())
-            command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
-                                  QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                                  QStringLiteral("--")} +
-                      command;
+        const uid_t user = options.user ? options.user : options.asPlayer ? kNobody : 0;
+        if (user && isRoot())
+            command = asUser(user) + command;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), QFile::decodeName(home));
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
@@ -331,6 +343,17 @@ private slots:
     void aDeletedProgramFolderIsNotMadeAgain();
     void aFifoAtTheRecordsNameIsNeitherReadNorWritten();
     void aLinkIntoAFolderNamedInAnotherCodePage();
+    void anUnreadableRecordIsNeverReplaced_data();
+    void anUnreadableRecordIsNeverReplaced();
+    void aLinkPlantedInASharedFolderIsNotFollowed_data();
+    void aLinkPlantedInASharedFolderIsNotFollowed();
+    void anotherUsersFileAtTheHiddenNameIsPassedBy_data();
+    void anotherUsersFileAtTheHiddenNameIsPassedBy();
+    void aSecondCopyFindsTheRecordTheFirstStored();
+    void twoInstallsLinkedToOneFileTakeTurns();
+    void aLongHomeHidesNoRecord();
+    void aLockOfAnotherUsersIsNotAnotherCopy_data();
+    void aLockOfAnotherUsersIsNotAnotherCopy();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -979,10 +1002,24 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
     QTest::newRow("rename, permission")
         << QStringLiteral("rename,renameat,renameat2:error=EPERM")
         << QStringLiteral("failed: нет прав на запись в папку игры") << false;
-    // The new record is in place, but not known to last: the player is told.
+    // Once the new record has taken the old one's place, the file holds it:
+    // the player is told it is stored, as the record window will show.
     QTest::newRow("folder sync, I/O error")
-        << QStringLiteral("fsync:error=EIO") << QStringLiteral("failed: ошибка ввода-вывода диска")
-        << true;
+        << QStringLiteral("fsync:error=EIO") << QStringLiteral("stored: ") << true;
+    QTest::newRow("folder sync, no space")
+        << QStringLiteral("fsync:error=ENOSPC") << QStringLiteral("stored: ") << true;
+    // A write that takes nothing and names no error leaves no old errno to blame.
+    QTest::newRow("write takes nothing")
+        << QStringLiteral("write:retval=0:when=1")
+        << QStringLiteral("failed: ошибка записи файла рекорда") << false;
+    // As without /proc, and without the right to name an unnamed file: the new
+    // file is made by its name instead.
+    QTest::newRow("naming the file, nothing can name it")
+        << QStringLiteral("linkat:error=ENOENT") << QStringLiteral("stored: ") << true;
+    // Interrupted at every try, the wait for the lock still ends in its time.
+    QTest::newRow("lock, interrupted every time")
+        << QStringLiteral("flock:error=EINTR")
+        << QStringLiteral("failed: ошибка записи файла рекорда") << false;
 }
 
 // Errors made to happen at one system call of a real store.
@@ -1042,16 +1079,17 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord_data()
 {
     QTest::addColumn<QString>("calls");
     QTest::addColumn<QByteArray>("record"); // what the record holds after the kill
+    QTest::addColumn<bool>("leftover");     // an earlier killed store's new file is there
     const QByteArray old = "Old\r\n 1\r\n";
     const QByteArray stored = "Ann\r\n 500\r\n";
-    QTest::newRow("taking the lock") << QStringLiteral("flock") << old;
-    QTest::newRow("removing a leftover") << QStringLiteral("unlinkat") << old;
-    QTest::newRow("keeping the permissions") << QStringLiteral("fchmod") << old;
-    QTest::newRow("writing") << QStringLiteral("write") << old;
-    QTest::newRow("syncing the file") << QStringLiteral("fdatasync") << old;
-    QTest::newRow("naming the file") << QStringLiteral("linkat") << old;
-    QTest::newRow("renaming") << QStringLiteral("rename,renameat,renameat2") << old;
-    QTest::newRow("syncing the folder") << QStringLiteral("fsync") << stored;
+    QTest::newRow("taking the lock") << QStringLiteral("flock") << old << false;
+    QTest::newRow("removing a leftover") << QStringLiteral("unlinkat") << old << true;
+    QTest::newRow("keeping the permissions") << QStringLiteral("fchmod") << old << false;
+    QTest::newRow("writing") << QStringLiteral("write") << old << false;
+    QTest::newRow("syncing the file") << QStringLiteral("fdatasync") << old << false;
+    QTest::newRow("naming the file") << QStringLiteral("linkat") << old << false;
+    QTest::newRow("renaming") << QStringLiteral("rename,renameat,renameat2") << old << false;
+    QTest::newRow("syncing the folder") << QStringLiteral("fsync") << stored << false;
 }
 
 // The store killed at one system call; the next store then finds the folder
@@ -1060,11 +1098,14 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
 {
     QFETCH(QString, calls);
     QFETCH(QByteArray, record);
+    QFETCH(bool, leftover);
     const QStringList strace = straceInjecting(calls + QStringLiteral(":signal=SIGKILL"));
     if (strace.isEmpty())
         QSKIP("strace is not installed");
     Playground place;
     QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
+    if (leftover)
+        QVERIFY(writeBytes(place.game + "/.ntgv.tgv.torgovant-new", "Ann\r\n 500\r\n"));
     const auto killed = place.storeBeside(strace);
     QCOMPARE(killed.lines, QStringList{});
     QCOMPARE(readBytes(place.record()), record);
@@ -1135,6 +1176,349 @@ void TestRecordFile::aLinkIntoAFolderNamedInAnotherCodePage()
     QCOMPARE(names, (QStringList{".", "..", "target"}));
     struct stat link = {};
     QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
+}
+
+// The command that runs the tool with strace making every read of `path` fail
+// with `error`.
+static QStringList failingReadsOf(const QByteArray& path, const char* error)
+{
+    return {QStringLiteral("strace"), QStringLiteral("-qq"),
+            QStringLiteral("-o"),     QStringLiteral("/dev/null"),
+            QStringLiteral("-P"),     QFile::decodeName(path),
+            QStringLiteral("-e"),     QStringLiteral("trace=read"),
+            QStringLiteral("-e"),     QStringLiteral("inject=read:error=") + QLatin1String(error)};
+}
+
+void TestRecordFile::anUnreadableRecordIsNeverReplaced_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("inDataFolder"); // else beside the program
+    QTest::addColumn<QString>("reason");
+    const QString io = QStringLiteral("ошибка ввода-вывода диска");
+    const QString denied = QStringLiteral("нет прав на чтение файла рекорда");
+    QTest::newRow("I/O error beside the program") << QStringLiteral("EIO") << false << io;
+    QTest::newRow("I/O error in the data folder") << QStringLiteral("EIO") << true << io;
+    QTest::newRow("mode 0200 beside the program") << QStringLiteral("0200") << false << denied;
+    QTest::newRow("mode 0200 in the data folder") << QStringLiteral("0200") << true << denied;
+}
+
+// A record that is there but cannot be read may hold any sum: the won game's
+// check asks no name, the store refuses, and the file stays as it was.
+void TestRecordFile::anUnreadableRecordIsNeverReplaced()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, inDataFolder);
+    QFETCH(QString, reason);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(),
+             "strace is needed");
+    if (!isRoot())
+        QSKIP("a record only its owner may not read needs a second user");
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray high = "Rich\r\n 999999999\r\n";
+    QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    QByteArray record = place.record();
+    if (inDataFolder) {
+        QVERIFY(writeBytes(place.record(), "Seed\r\n 0\r\n"));
+        const QByteArray data = place.home + "/.local/share/torgovant";
+        QVERIFY(QDir().mkpath(QFile::decodeName(data)));
+        QProcess::execute(
+            QStringLiteral("chown"),
+            {QStringLiteral("-R"), QStringLiteral("65534:65534"), QFile::decodeName(place.home)});
+        record = place.dataRecord();
+    }
+    QVERIFY(writeBytes(record, high));
+    QVERIFY(::chown(record.constData(), kNobody, kNobody) == 0);
+    Playground::Options options;
+    options.asPlayer = true;
+    if (how == u"EIO")
+        options.wrapper = failingReadsOf(record, "EIO");
+    else
+        QVERIFY(::chmod(record.constData(), 0200) == 0);
+
+    QCOMPARE(place.run({QStringLiteral("check"), QStringLiteral(" 283729")}, options).lines,
+             QStringList{"unreadable: " + reason});
+    QCOMPARE(place
+                 .run({QStringLiteral("store"), QStringLiteral("Weak"), QStringLiteral(" 283729")},
+                      options)
+                 .lines,
+             QStringList{"failed: " + reason});
+    QCOMPARE(readBytes(record), high);
+    QCOMPARE(tree(place.game).size(), 2);
+    if (!inDataFolder)
+        QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
+}
+
+void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed_data()
+{
+    QTest::addColumn<uid_t>("player");
+    QTest::addColumn<uid_t>("linkOwner");
+    QTest::addColumn<QString>("target"); // "home": the player's own file; "secret": root's 0640
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link to the player's file")
+        << kNobody << kOther << QStringLiteral("home") << false;
+    QTest::newRow("another user's link to root's file, root playing")
+        << uid_t(0) << kOther << QStringLiteral("secret") << false;
+    QTest::newRow("the player's own link") << kNobody << kNobody << QStringLiteral("home") << true;
+    QTest::newRow("the folder owner's link")
+        << kNobody << uid_t(0) << QStringLiteral("home") << true;
+    // Followed, but what it reaches is neither the player's nor in a folder
+    // only its owner may change.
+    QTest::newRow("the player's link to another user's file in a shared folder")
+        << kNobody << kNobody << QStringLiteral("shared") << false;
+}
+
+// The program's folder is writable by all and sticky, like /tmp or a shared
+// games folder; the record's name there is a link.
+void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
+{
+    QFETCH(uid_t, player);
+    QFETCH(uid_t, linkOwner);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    if (!isRoot())
+        QSKIP("links of other users need root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QByteArray file;
+    QByteArray before;
+    if (target == u"home") {
+        file = place.home + "/.profile";
+        before = "PATH=/usr/bin\n";
+        QVERIFY(writeBytes(file, before, 0644));
+        QVERIFY(::chown(file.constData(), kNobody, kNobody) == 0);
+    } else if (target == u"secret") {
+        file = place.outside + "/secret";
+        before = "root only\n";
+        QVERIFY(writeBytes(file, before, 0640));
+    } else {
+        QVERIFY(::chmod(place.outside.constData(), 01777) == 0);
+        file = place.outside + "/theirs";
+        before = "Theirs\r\n 1\r\n";
+        QVERIFY(writeBytes(file, before, 0666));
+        QVERIFY(::chown(file.constData(), kOther, kOther) == 0);
+    }
+    QVERIFY(::symlink(file.constData(), place.record().constData()) == 0);
+    QVERIFY(::lchown(place.record().constData(), linkOwner, linkOwner) == 0);
+
+    Playground::Options options;
+    options.user = player;
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options)
+            .lines,
+        QStringList{QStringLiteral("stored: ")});
+    struct stat link = {};
+    QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
+    const QByteArray stored = "Ann\r\n 500\r\n";
+    if (followed) {
+        QCOMPARE(readBytes(file), stored);
+        QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
+    } else {
+        QCOMPARE(readBytes(file), before);
+        QCOMPARE(readBytes(place.dataRecord()), stored);
+    }
+    // The next start reads what was stored, never through the planted link.
+    QCOMPARE(place.run({QStringLiteral("read")}, options).lines, (QStringList{"Ann", " 500"}));
+}
+
+void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy_data()
+{
+    QTest::addColumn<QStringList>("theirs"); // names another user holds in the folder
+    QTest::newRow("the store's name") << QStringList{QStringLiteral(".ntgv.tgv.torgovant-new")};
+    QTest::newRow("the store's name and one of its unique ones")
+        << QStringList{QStringLiteral(".ntgv.tgv.torgovant-new"),
+                       QStringLiteral(".ntgv.tgv.torgovant-new.a1B2c3d4")};
+}
+
+// In a sticky folder the player may neither remove nor replace another
+// user's file: it stays, and the store takes another name.
+void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy()
+{
+    QFETCH(QStringList, theirs);
+    if (!isRoot())
+        QSKIP("a file of another user's needs root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n", 0644));
+    QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
+    QStringList expected;
+    for (const QString& name : theirs) {
+        const QByteArray path = place.game + '/' + name.toLatin1();
+        QVERIFY(writeBytes(path, "theirs", 0644));
+        QVERIFY(::chown(path.constData(), kOther, kOther) == 0);
+        expected << name + QStringLiteral(": theirs");
+    }
+    expected << QStringLiteral("ntgv.tgv: Ann\r\n 500\r\n") << QStringLiteral("record_tool");
+    // Again and again: no store is blocked by what another user left.
+    for (const char* money : {" 300", " 500"}) {
+        QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("Ann"), money}, true).lines,
+                 QStringList{QStringLiteral("stored: ")});
+    }
+    QCOMPARE(tree(place.game), expected);
+    struct stat record = {};
+    QVERIFY(::stat(place.record().constData(), &record) == 0);
+    QCOMPARE(record.st_uid, kNobody);
+    QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
+}
+
+// Copy B starts while the record beside the program is the player's to
+// replace; copy A starts while it is not, and stores the first record in the
+// data folder. B's store, later, finds that record and goes there too.
+void TestRecordFile::aSecondCopyFindsTheRecordTheFirstStored()
+{
+    if (!isRoot())
+        QSKIP("a read-only record of the player's needs a player who is not root");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    const QByteArray seed = "Seed\r\n 100\r\n";
+    QVERIFY(writeBytes(place.record(), seed, 0644));
+    QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
+
+    QProcess* b = place.start({QStringLiteral("store"), QStringLiteral("B"),
+                               QStringLiteral(" 9000"), QStringLiteral("--after-go")},
+                              true);
+    QVERIFY(b->waitForReadyRead(30000) && b->readLine() == "ready\n");
+    QVERIFY(::chmod(place.record().constData(), 0444) == 0);
+    QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("A"), QStringLiteral(" 500")}, true)
+                 .lines,
+             QStringList{QStringLiteral("stored: ")});
+    QVERIFY(::chmod(place.record().constData(), 0644) == 0);
+    b->write("\n");
+    QVERIFY(b->waitForFinished(30000));
+    QCOMPARE(b->readAllStandardOutput(), QByteArray("stored: \n"));
+
+    QCOMPARE(readBytes(place.dataRecord()), QByteArray("B\r\n 9000\r\n"));
+    QCOMPARE(readBytes(place.record()), seed);
+    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"B", " 9000"}));
+    // A lower win of a copy that chose beside the program is compared with it.
+    QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("C"), QStringLiteral(" 800")}, true)
+                 .lines,
+             QStringList{QStringLiteral("not better: ")});
+}
+
+// Two program folders whose records link to one shared file: their copies take
+// turns on that file, and the higher record always stays.
+void TestRecordFile::twoInstallsLinkedToOneFileTakeTurns()
+{
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray second = place.root() + "/game2";
+    QVERIFY(::mkdir(second.constData(), 0755) == 0);
+    QVERIFY(writeBytes(second + "/record_tool", readBytes(place.game + "/record_tool"), 0755));
+    const QByteArray shared = place.outside + "/shared";
+    for (const QByteArray& folder : {place.game, second})
+        QVERIFY(::symlink("../outside/shared", (folder + "/ntgv.tgv").constData()) == 0);
+    const QStringList race{QStringLiteral("--here"), QStringLiteral("--after-go"),
+                           QStringLiteral("--think"), QStringLiteral("20")};
+    Playground::Options fromSecond;
+    fromSecond.program = second;
+    for (int round = 0; round < 100; ++round) {
+        QVERIFY(writeBytes(shared, "Old\r\n 0\r\n"));
+        QProcess* lower = place.start(
+            QStringList{QStringLiteral("store"), QStringLiteral("Lower"), QStringLiteral(" 100")} +
+                race,
+            Playground::Options{});
+        QProcess* higher = place.start(
+            QStringList{QStringLiteral("store"), QStringLiteral("Higher"), QStringLiteral(" 200")} +
+                race,
+            fromSecond);
+        for (QProcess* copy : {lower, higher})
+            QVERIFY(copy->waitForReadyRead(30000) && copy->readLine() == "ready\n");
+        const QList<QProcess*> copies = round % 2 ? QList{lower, higher} : QList{higher, lower};
+        for (QProcess* copy : copies)
+            copy->write("\n");
+        for (QProcess* copy : copies)
+            QVERIFY(copy->waitForBytesWritten(30000));
+        for (QProcess* copy : {lower, higher})
+            QVERIFY(copy->waitForFinished(30000));
+        QVERIFY2(readBytes(shared) == "Higher\r\n 200\r\n",
+                 qPrintable(QStringLiteral("round %1: %2")
+                                .arg(round)
+                                .arg(QString::fromLatin1(readBytes(shared)))));
+        delete lower;
+        delete higher;
+    }
+    QCOMPARE(tree(place.outside), QStringList{QStringLiteral("shared: Higher\r\n 200\r\n")});
+}
+
+// A home whose record's path is longer than any path the system takes whole.
+void TestRecordFile::aLongHomeHidesNoRecord()
+{
+    if (!isRoot())
+        QSKIP("handing the program's folder to another owner needs root");
+    Playground place;
+    QVERIFY(place.ready());
+    QByteArray home = place.root() + "/long";
+    QVERIFY(::mkdir(home.constData(), 0755) == 0);
+    while (home.size() < 4070) {
+        home += '/' + QByteArray(std::min<qsizetype>(200, 4070 - home.size() - 1), 'h');
+        QVERIFY(::mkdir(home.constData(), 0755) == 0);
+    }
+    QCOMPARE(home.size(), 4070);
+    QVERIFY(::chown(home.constData(), kNobody, kNobody) == 0);
+    const QByteArray seed = "Seed\r\n 100\r\n";
+    QVERIFY(writeBytes(place.record(), seed, 0666));
+    Playground::Options options;
+    options.asPlayer = true;
+    options.env = {{"HOME", home}, {"XDG_DATA_HOME", {}}};
+    auto run = [&](const QStringList& arguments) { return place.run(arguments, options).lines; };
+
+    // Beside the program is root's: the record goes to the data folder.
+    QCOMPARE(run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}),
+             QStringList{QStringLiteral("stored: ")});
+    // Now beside the program is the player's: the stored record is still the one.
+    QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    QCOMPARE(run({QStringLiteral("read")}), (QStringList{"Ann", " 500"}));
+    QCOMPARE(run({QStringLiteral("store"), QStringLiteral("Lower"), QStringLiteral(" 300")}),
+             QStringList{QStringLiteral("not better: ")});
+    QCOMPARE(run({QStringLiteral("store"), QStringLiteral("Bo"), QStringLiteral(" 700")}),
+             QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(run({QStringLiteral("read")}), (QStringList{"Bo", " 700"}));
+    QCOMPARE(readBytes(place.record()), seed);
+}
+
+void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy_data()
+{
+    QTest::addColumn<uid_t>("holder");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("another user") << kOther
+                                  << QStringLiteral("failed: файл рекорда занят другой программой");
+    QTest::newRow("the player's own copy") << kNobody << QStringLiteral("busy: ");
+}
+
+// Anyone who may read the program's folder may lock it. Only a holder known
+// to be the player's own is called another copy of the game.
+void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy()
+{
+    QFETCH(uid_t, holder);
+    QFETCH(QString, outcome);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty(), "flock is needed");
+    if (!isRoot())
+        QSKIP("a second user needs root");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
+    QProcess locker;
+    locker.start(QStringLiteral("setpriv"),
+                 Playground::asUser(holder).mid(1) +
+                     QStringList{QStringLiteral("flock"), QFile::decodeName(place.game),
+                                 QStringLiteral("sh"), QStringLiteral("-c"),
+                                 QStringLiteral("echo held; exec sleep 60")});
+    QVERIFY(locker.waitForReadyRead(30000));
+    QCOMPARE(locker.readLine(), QByteArray("held\n"));
+    const auto run =
+        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
+                   QStringLiteral("--here"), QStringLiteral("--wait"), QStringLiteral("300")},
+                  true);
+    locker.kill();
+    locker.waitForFinished();
+    QCOMPARE(run.lines, QStringList{outcome});
+    QCOMPARE(readBytes(place.record()), QByteArray("Old\r\n 1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

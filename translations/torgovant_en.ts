@@ -240,6 +240,14 @@
         <source>нет прав на запись в папку игры</source>
         <translation>no permission to write to the game&apos;s folder</translation>
     </message>
+    <message>
+        <source>нет прав на чтение файла рекорда</source>
+        <translation>no permission to read the record file</translation>
+    </message>
+    <message>
+        <source>файл рекорда занят другой программой</source>
+        <translation>the record file is held by another program</translation>
+    </message>
 </context>
 <context>
     <name>RecordWindow</name>

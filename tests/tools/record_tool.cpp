@@ -2,7 +2,11 @@
 // The record file as the program finds and stores it, from a process of its
 // own, so that tests can run it as another user, under limits, from any folder
 // and two at a time.
-//   record_tool read                  prints the record's lines
+//   record_tool read                  prints the record's lines, or
+//                                     "unreadable: REASON"
+//   record_tool check MONEY           the won game's first look at the record:
+//                                     "beats", "does not beat" or
+//                                     "unreadable: REASON"
 //   record_tool store NAME MONEY [--after-go] [--wait MS] [--think MS]
 //                                     stores as a won game does; with --after-go
 //                                     it says "ready" and waits for a line first;
@@ -65,8 +69,21 @@ int main(int argc, char* argv[])
     const QString command = arguments.value(0);
 
     if (command == QLatin1String("read")) {
-        for (const QString& line : records.readRecordLines())
+        const RecordFile::Reading record = records.readRecord();
+        for (const QString& line : record.lines)
             say(line);
+        if (!record.failure.isEmpty())
+            say(QStringLiteral("unreadable: ") + record.failure);
+        return 0;
+    }
+    if (command == QLatin1String("check") && arguments.size() >= 2) {
+        const RecordFile::Reading record = records.readRecord();
+        if (!record.failure.isEmpty())
+            say(QStringLiteral("unreadable: ") + record.failure);
+        else
+            say(QLatin1String(beatsRecord(record.lines, leadingNumber(arguments[1]))
+                                  ? "beats"
+                                  : "does not beat"));
         return 0;
     }
     if (command == QLatin1String("store") && arguments.size() >= 3) {
@@ -104,7 +121,9 @@ int main(int argc, char* argv[])
         });
         return 0;
     }
-    std::fprintf(stderr, "usage: record_tool read | store NAME MONEY [--after-go] [--wait MS] | "
-                         "hold [--here | --seed]\n");
+    std::fprintf(
+        stderr,
+        "usage: record_tool read | check MONEY | store NAME MONEY [--after-go] [--wait MS] | "
+        "hold [--here | --seed]\n");
     return 2;
 }
