@@ -1253,7 +1253,9 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed_data()
 {
     QTest::addColumn<uid_t>("player");
     QTest::addColumn<uid_t>("linkOwner");
-    QTest::addColumn<QString>("target"); // "home": the player's own file; "secret": root's 0640
+    // "home": the player's own file; "secret": root's, 0640; "theirs": another
+    // user's, 0666, in a folder all may write to
+    QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("followed");
     QTest::newRow("another user's link to the player's file")
         << kNobody << kOther << QStringLiteral("home") << false;
@@ -1264,8 +1266,8 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed_data()
         << kNobody << uid_t(0) << QStringLiteral("home") << true;
     // Followed, but what it reaches is neither the player's nor in a folder
     // only its owner may change.
-    QTest::newRow("the player's link to another user's file in a shared folder")
-        << kNobody << kNobody << QStringLiteral("shared") << false;
+    QTest::newRow("the player's link to another user's file in a folder all may write")
+        << kNobody << kNobody << QStringLiteral("theirs") << false;
 }
 
 // The program's folder is writable by all and sticky, like /tmp or a shared
@@ -1292,8 +1294,8 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
         file = place.outside + "/secret";
         before = "root only\n";
         QVERIFY(writeBytes(file, before, 0640));
-    } else {
-        QVERIFY(::chmod(place.outside.constData(), 01777) == 0);
+    } else if (target == u"theirs") {
+        QVERIFY(::chmod(place.outside.constData(), 0777) == 0);
         file = place.outside + "/theirs";
         before = "Theirs\r\n 1\r\n";
         QVERIFY(writeBytes(file, before, 0666));
