@@ -366,6 +366,9 @@ struct Launch
 {
     QStringList arguments;
     QList<std::pair<QString, QString>> environment;
+    // A command the program runs under; "%RECORD%" in it stands for the
+    // record's path.
+    QStringList wrapper = {};
 };
 
 // The program, run from a temporary copy of its folder.
@@ -432,6 +435,13 @@ public:
                 QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                             QStringLiteral("--clear-groups"), QStringLiteral("--"), m_executable} +
                 launch.arguments;
+        }
+        if (!launch.wrapper.isEmpty()) {
+            arguments.prepend(program);
+            for (const QString& word : launch.wrapper)
+                arguments.insert(arguments.size() - launch.arguments.size() - 1,
+                                 QString(word).replace(QLatin1String("%RECORD%"), recordPath()));
+            program = arguments.takeFirst();
         }
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_workingDirectory.path());
@@ -581,6 +591,7 @@ private slots:
     void commandLineIsAnsweredWithoutADisplay_data();
     void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
+    void aWinAgainstAnUnreadableRecordSaysWhy();
 
 private:
     QImage client(const QImage& screen, const Window& window) const
@@ -1368,6 +1379,88 @@ void TestEndToEnd::packagedProgramRunsForAPlayer()
     QVERIFY(window);
     QVERIFY(waitFor(
         [&] { return countPixels(client(Desktop::screenshot(), *window), kNik, kNavy, 40) > 20; }));
+}
+
+// A record that the disk fails to read may hold any sum: the won game asks no
+// name, says why nothing is stored, and leaves the file as it was.
+void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
+{
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(),
+             "strace is needed");
+    const QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray record = cp1251Record("Rich", " 999999999");
+    Launch launch;
+    launch.environment = {{QStringLiteral("XDG_DATA_HOME"), data.path()}};
+    // Every read of the record fails as a failing disk's would.
+    launch.wrapper =
+        QStringList{QStringLiteral("strace"),    QStringLiteral("-f"),
+                    QStringLiteral("-qq"),       QStringLiteral("-o"),
+                    QStringLiteral("/dev/null"), QStringLiteral("--seccomp-bpf"),
+                    QStringLiteral("-P"),        QStringLiteral("%RECORD%"),
+                    QStringLiteral("-e"),        QStringLiteral("trace=read"),
+                    QStringLiteral("-e"),        QStringLiteral("inject=read:error=EIO")};
+    const auto started = startWithMenu(record, {}, false, launch);
+    QVERIFY2(started, "the menu did not show");
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    QVERIFY(game);
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
+    QVERIFY(
+        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    auto shot = [&] { return client(Desktop::screenshot(), *game); };
+    auto key = [](const char* name) {
+        Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
+    };
+
+    // Three credits, then ten times a purchase the money covers and its sale;
+    // after the tenth sale no key more, so that the next tick finds exactly ten.
+    const QImage noDebt = shot().copy(game::dolg);
+    for (int i = 0; i < 3; ++i)
+        key("F2");
+    QVERIFY(waitFor([&] { return shot().copy(game::dolg) != noDebt; }));
+    for (int sold = 0; sold < 10; ++sold) {
+        const QImage shares = shot().copy(game::ac);
+        QVERIFY2(waitFor(
+                     [&] {
+                         key("F3");
+                         QTest::qWait(100);
+                         return shot().copy(game::ac) != shares;
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("no purchase in a minute after %1 sales").arg(sold)));
+        const QImage count = shot().copy(game::prac);
+        key("F4");
+        QVERIFY2(waitFor([&] { return shot().copy(game::prac) != count; }, 5000),
+                 qPrintable(QStringLiteral("sale %1 did not count").arg(sold + 1)));
+    }
+
+    auto box = [&](const QString& name) {
+        std::optional<Window> found;
+        waitFor([&] {
+            found = m_program->window(name);
+            return found && found->managed;
+        });
+        return found;
+    };
+    const auto won = box(QStringLiteral("Вы выиграли!"));
+    QVERIFY2(won, "no box for the win");
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), won->id});
+    key("Return");
+    const auto refused = box(QStringLiteral("Рекорд не сохранён: ошибка ввода-вывода диска"));
+    QVERIFY2(refused, "no box naming the cause");
+    keep(client(Desktop::screenshot(), *refused), QStringLiteral("unreadable-record-box"));
+    QVERIFY(!m_program->window(QStringLiteral("Введите имя")));
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), refused->id});
+    key("Return");
+    QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
+    QVERIFY(!m_program->window(QStringLiteral("Рекордсмен")));
+
+    QFile file(m_program->recordPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), record);
+    QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
