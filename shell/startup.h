@@ -93,7 +93,7 @@ QByteArray programFolder();
 // Call once the application has its name.
 QByteArray playersDataFolder();
 
-// Where this player's record lives, chosen once at start-up. In a
+// This player's record, its place decided at each read and store. In a
 // distribution's install the record beside the program is the package's seed,
 // which no player writes, root included; elsewhere it is the player's where
 // the player may replace it.
