@@ -802,7 +802,7 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         // What was locked must still be what a store would replace, and the
         // place still the record's: a link may have been changed, or another
         // copy may have stored the first record in the data folder meanwhile.
-        Target now = resolve(folder.get());
+        const Target now = resolve(folder.get());
         struct stat lockedFolder = {};
         struct stat nowFolder = {};
         const bool sameFolder = ::fstat(target.folder.get(), &lockedFolder) == 0 &&

@@ -85,6 +85,7 @@ private slots:
     void recordCheck();
     void higherRecordStoredMeanwhileIsKept();
     void failedRecordWriteSaysSoAndOpensNoWindow();
+    void aRecordThatCannotBeReadAsksNoName();
     void programEndingWhileABoxIsOpenSavesNothing();
     void windowGoneInsideAClockBoxGoesNoFurther_data();
     void windowGoneInsideAClockBoxGoesNoFurther();
@@ -978,6 +979,31 @@ void TestGameWindow::failedRecordWriteSaysSoAndOpensNoWindow()
              (QList<Shown>{
                  {BoxIcon::Error, QStringLiteral("Рекорд не сохранён: папка игры недоступна")}}));
     QCOMPARE(shown, 0);
+}
+
+// Something stands at the record's name that cannot be read as a record: it
+// may be higher than any win, so no name is asked and the box says why.
+void TestGameWindow::aRecordThatCannotBeReadAsksNoName()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing")),
+                        dir.filePath(QStringLiteral("ntgv.tgv"))));
+    GameState state;
+    ScriptedRandom random;
+    FakeBoxes boxes;
+    const RecordFile records(dir.path());
+    int shown = 0;
+    GameWindow window(state, random, boxes, records, [&] { ++shown; });
+    window.findChild<QLabel*>(QStringLiteral("denga"))->setText(QStringLiteral(" 42"));
+    window.checkRecord();
+
+    QVERIFY(boxes.asked.isEmpty());
+    QCOMPARE(boxes.shown,
+             (QList<Shown>{
+                 {BoxIcon::Error,
+                  QStringLiteral("Рекорд не сохранён: файл рекорда не является обычным файлом")}}));
+    QCOMPARE(shown, 0);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("ntgv.tgv"))).isSymLink());
 }
 
 void TestGameWindow::programEndingWhileABoxIsOpenSavesNothing()
