@@ -1488,7 +1488,9 @@ void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy_data()
     QTest::addColumn<QString>("outcome");
     QTest::newRow("another user") << kOther
                                   << QStringLiteral("failed: файл рекорда занят другой программой");
-    QTest::newRow("the player's own copy") << kNobody << QStringLiteral("busy: ");
+    // A process of the player's own: taken for another copy of the game, as
+    // the player may end it.
+    QTest::newRow("the player's own process") << kNobody << QStringLiteral("busy: ");
 }
 
 // Anyone who may read the program's folder may lock it. Only a holder known
