@@ -259,5 +259,10 @@
         <source>Рекордная сумма денег</source>
         <translation>Record amount of money</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>The record window to a screen reader: the holder&apos;s name, then the record money.</extracomment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 </TS>
