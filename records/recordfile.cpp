@@ -525,3 +525,8 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
     const WriteResult written = replace(folder.get(), m_place, encodedRecord(name, moneyText));
     return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
 }
+
+bool RecordFile::keeps(QChar c)
+{
+    return encode(c).has_value();
+}
