@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes.h"
 
+#include "records/recordfile.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QValidator>
 
 namespace {
 
@@ -26,6 +30,35 @@ bool runModal(QDialog& dialog)
     loop.exec(QEventLoop::DialogExec);
     return answered;
 }
+
+// Lets into the name's line only what the record file keeps, whether typed
+// or pasted: any other character is left out where it would go in, so that
+// what the player sees is what the record stores. Line breaks stay, for the
+// store to turn into blanks; the line's length limit acts before this.
+class RecordableText final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int keptBeforeCursor = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (!RecordFile::keeps(input[i]))
+                continue;
+            kept += input[i];
+            if (i < pos)
+                ++keptBeforeCursor;
+        }
+        if (kept.size() != input.size()) {
+            input = kept;
+            pos = keptBeforeCursor;
+        }
+        return Acceptable;
+    }
+};
 
 QMessageBox::Icon toQt(BoxIcon icon)
 {
@@ -59,6 +92,8 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
     box->setWindowTitle(title);
     box->setLabelText(prompt);
     box->setTextValue(QString());
+    if (auto* line = box->findChild<QLineEdit*>())
+        line->setValidator(new RecordableText(line));
     const bool answered = runModal(*box);
     std::optional<QString> name;
     if (answered && box)

@@ -23,7 +23,8 @@ public:
     // rather than by the player: the caller must then go no further.
     virtual bool message(QWidget* parent, BoxIcon icon, const QString& text) = 0;
 
-    // A line of input with an empty initial text. Cancel gives an empty name;
+    // A line of input with an empty initial text, which takes only the
+    // characters the record file keeps. Cancel gives an empty name;
     // nullopt when the box closed because the program is ending.
     virtual std::optional<QString> askName(QWidget* parent, const QString& prompt,
                                            const QString& title) = 0;

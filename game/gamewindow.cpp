@@ -425,7 +425,10 @@ void GameWindow::onProzClick()
         return;
     }
     write(denga, signedText(number(denga) + m_state.pribyl));
+    // The gain is above 0 here, so its text starts with the blank of its sign.
     m_boxes.message(this, BoxIcon::Warning,
+                    //: %1 is the gain as the money field writes it, with a leading blank
+                    //: in the place of its sign: "%1" after a word needs no blank of its own.
                     tr("Вы получили %1 за производство!").arg(signedText(m_state.pribyl)));
 }
 

@@ -822,3 +822,8 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
     }
 }
+
+bool RecordFile::keeps(QChar c)
+{
+    return encode(c).has_value();
+}

@@ -100,6 +100,10 @@ public:
     // The lines alone: none when the record is missing or unreadable.
     QStringList readRecordLines() const;
 
+    // Whether the file keeps `c` as it is: a character of code page 1251. Any
+    // other is stored as "?".
+    static bool keeps(QChar c);
+
     // Replaces the file, atomically and durably, with `name` and `moneyText`. A
     // line break in either becomes a blank; a character outside code page 1251
     // becomes "?". A link is written through only to an existing regular file.

@@ -20,7 +20,9 @@ RecordWindow::RecordWindow(const RecordFile& records, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    design::setWindowRole(this, QAccessible::Dialog);
+    // A frame like the other windows: a dialog among them would be counted
+    // by Orca as "1 unfocused dialog" each time another one takes the focus.
+    design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(tr("Рекордсмен"));
     // setGeometry places the client area, not the frame, at the given point.
@@ -48,4 +50,8 @@ void RecordWindow::onForm3Load(const RecordFile& records)
         nik->setText(lines[0] == QString::fromUtf8(kNoLeader) ? tr(kNoLeader) : lines[0]);
     if (lines.size() >= 2)
         Label1->setText(lines[1]);
+    // Nothing here takes the focus, so a screen reader reads the window's
+    // title and its description: the holder and the sum it shows.
+    //: The record window to a screen reader: the holder's name, then the record money.
+    setAccessibleDescription(tr("%1: %2").arg(nik->text(), Label1->text().trimmed()));
 }

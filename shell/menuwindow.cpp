@@ -19,7 +19,9 @@ MenuWindow::MenuWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
-    design::setWindowRole(this, QAccessible::Dialog);
+    // A frame, though a dialog to the window system: Orca would otherwise add
+    // "1 unfocused dialog" each time another window takes the focus.
+    design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Torgovant"));
     setFixedSize(kClientSize);

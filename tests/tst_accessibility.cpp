@@ -115,6 +115,8 @@ private slots:
     void theStateKeySpeaksTheWholeStateAndDoesNothingElse();
     void theAmountIsOneRunOfText_data();
     void theAmountIsOneRunOfText();
+    void openedWindowsSayWhatTheyShow_data();
+    void openedWindowsSayWhatTheyShow();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -131,11 +133,12 @@ void TestAccessibility::everyControlHasARoleAndARussianName_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("controls");
-    // The role of its frame, as Qt's main windows and dialogs have it.
+    // The role of its frame: none is a dialog, which Orca would count as an
+    // "unfocused dialog" each time another of them takes the focus.
     QTest::addColumn<QAccessible::Role>("frame");
     QTest::newRow("game") << "Form1" << 18 << QAccessible::Window;
-    QTest::newRow("menu") << "Form2" << 4 << QAccessible::Dialog;
-    QTest::newRow("record") << "Form3" << 2 << QAccessible::Dialog;
+    QTest::newRow("menu") << "Form2" << 4 << QAccessible::Window;
+    QTest::newRow("record") << "Form3" << 2 << QAccessible::Window;
     QTest::newRow("help") << "Form4" << 3 << QAccessible::Window;
 }
 
@@ -506,6 +509,49 @@ void TestAccessibility::theAmountIsOneRunOfText()
     }
     QVERIFY(amount->state().editable);
     QVERIFY(amount->editableTextInterface());
+}
+
+void TestAccessibility::openedWindowsSayWhatTheyShow_data()
+{
+    // What a screen reader reads on the window's opening after its title: its
+    // description, as nothing in it takes the focus.
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("description");
+    const QString rules = QStringLiteral(
+        "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. "
+        "Для начала возьмите деньги в кредит и определённую сумму вложите в производство. "
+        "Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите "
+        "пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, "
+        "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
+    const QByteArray shipped = "\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0\r\n0\r\n";
+    QTest::newRow("help") << shipped << "Command2"
+                          << "Form4" << rules;
+    QTest::newRow("shipped record") << shipped << "Command3"
+                                    << "Form3" << QStringLiteral("Нет лидера: 0");
+    QTest::newRow("stored record") << QByteArray("Hans Peter Maier\r\n 123456\r\n") << "Command3"
+                                   << "Form3" << QStringLiteral("Hans Peter Maier: 123456");
+    QTest::newRow("no name") << QByteArray("\r\n 900\r\n") << "Command3"
+                             << "Form3" << QStringLiteral(": 900");
+}
+
+void TestAccessibility::openedWindowsSayWhatTheyShow()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(QString, description);
+    Program program;
+    program.putRecord(record);
+    program.press(qPrintable(button));
+    QWidget* opened = program.window(window);
+    QVERIFY(opened);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(opened);
+    QCOMPARE(frame->text(QAccessible::Name), opened->windowTitle());
+    QCOMPARE(frame->text(QAccessible::Description), description);
+    QWidget* focus = opened->focusWidget();
+    QVERIFY2(!focus, qPrintable(focus ? focus->objectName() : QString()));
 }
 
 QTEST_MAIN(TestAccessibility)

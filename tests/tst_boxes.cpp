@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/boxes.h"
+#include "records/recordfile.h"
 #include "shell/translations.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +24,9 @@ private slots:
     void messageBoxUsesItsTextAsTitle();
     void nameBoxReturnsTheTypedName();
     void cancelledNameBoxGivesAnEmptyName();
+    void nameBoxTakesOnlyWhatTheRecordKeeps_data();
+    void nameBoxTakesOnlyWhatTheRecordKeeps();
+    void nameBoxKeepsItsLengthLimit();
     void programEndingClosesTheBoxUnanswered();
     void boxGoingWithItsParentIsUnanswered();
     void buttonsSpeakRussian();
@@ -102,6 +110,94 @@ void TestBoxes::cancelledNameBoxGivesAnEmptyName()
     const auto name = boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t"));
     QVERIFY(name.has_value());
     QVERIFY(name->isEmpty());
+}
+
+void TestBoxes::nameBoxTakesOnlyWhatTheRecordKeeps_data()
+{
+    QTest::addColumn<bool>("pasted"); // else typed, one key a character
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown"); // the line's text
+    QTest::addColumn<QByteArray>("stored");
+    auto row = [](const char* name, bool pasted, const char16_t* input, const char16_t* shown,
+                  const char* stored) {
+        QTest::newRow(name) << pasted << QString::fromUtf16(input) << QString::fromUtf16(shown)
+                            << QByteArray(stored) + "\r\n 500\r\n";
+    };
+    row("typed Latin-1", false, u"Hans Müller", u"Hans Mller", "Hans Mller");
+    row("pasted Latin-1", true, u"Zoë Ångström ©±µ", u"Zo ngstrm ©±µ", "Zo ngstrm \xA9\xB1\xB5");
+    row("typed Cyrillic", false, u"Иван Ёлкин", u"Иван Ёлкин",
+        "\xC8\xE2\xE0\xED \xA8\xEB\xEA\xE8\xED");
+    row("pasted Cyrillic and signs", true, u"Ўсё «Ђ» №1 €", u"Ўсё «Ђ» №1 €",
+        "\xA1\xF1\xB8 \xAB\x80\xBB \xB9"
+        "1 \x88");
+    row("typed CJK", false, u"李 Li", u" Li", " Li");
+    row("pasted CJK", true, u"王小明Wang", u"Wang", "Wang");
+    row("typed emoji", false, u"Аня 🙂", u"Аня ", "\xC0\xED\xFF ");
+    row("pasted emoji", true, u"🎉Ann🎉a", u"Anna", "Anna");
+    row("pasted line breaks", true, u"Ann\r\nBob\nCid\rDan", u"Ann\r\nBob\nCid\rDan",
+        "Ann Bob Cid Dan");
+}
+
+void TestBoxes::nameBoxTakesOnlyWhatTheRecordKeeps()
+{
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
+    QString inTheBox;
+    whenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(box);
+        auto* edit = box->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(input);
+            QCOMPARE(QGuiApplication::clipboard()->text(), input);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // One key event a character, as a keyboard or an input method sends it.
+            for (const uint c : input.toUcs4()) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+                QApplication::sendEvent(edit, &press);
+            }
+        }
+        inTheBox = edit->text();
+        // Where the cursor stands, the next character goes: after what was kept.
+        QCOMPARE(edit->cursorPosition(), shown.size());
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QtBoxes boxes;
+    const auto name = boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t"));
+    QCOMPARE(inTheBox, shown);
+    QCOMPARE(name, std::optional<QString>(shown));
+
+    QTemporaryDir folder;
+    const RecordFile records(folder.path());
+    QVERIFY(records.writeRecord(*name, QStringLiteral(" 500")).saved);
+    QFile file(records.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().toHex(' '), stored.toHex(' '));
+}
+
+void TestBoxes::nameBoxKeepsItsLengthLimit()
+{
+    const QString longest(32767, u'я');
+    QString inTheBox;
+    whenModal([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QCOMPARE(edit->maxLength(), longest.size());
+        QGuiApplication::clipboard()->setText(longest + QStringLiteral("overflow"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("z"));
+        inTheBox = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QtBoxes boxes;
+    QCOMPARE(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")),
+             std::optional<QString>(longest));
+    QCOMPARE(inTheBox, longest);
 }
 
 void TestBoxes::programEndingClosesTheBoxUnanswered()

@@ -17,15 +17,15 @@
     </message>
     <message>
         <source>Взять кредит</source>
-        <translation>Take a credit</translation>
+        <translation>Take out a loan</translation>
     </message>
     <message>
         <source>Купить пакет акций</source>
-        <translation>Buy a share package</translation>
+        <translation>Buy a block of shares</translation>
     </message>
     <message>
         <source>Продать пакет акций</source>
-        <translation>Sell a share package</translation>
+        <translation>Sell a block of shares</translation>
     </message>
     <message>
         <source>Вложить деньги в производство</source>
@@ -33,15 +33,15 @@
     </message>
     <message>
         <source>Сумма одного кредита</source>
-        <translation>Amount of one credit</translation>
+        <translation>Amount of one loan</translation>
     </message>
     <message>
         <source>Цена покупки пакета акций</source>
-        <translation>Buy price of a share package</translation>
+        <translation>Buying price of a block of shares</translation>
     </message>
     <message>
         <source>Цена продажи пакета акций</source>
-        <translation>Sell price of a share package</translation>
+        <translation>Selling price of a block of shares</translation>
     </message>
     <message>
         <source>Деньги</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Пакетов акций на руках</source>
-        <translation>Share packages held</translation>
+        <translation>Blocks of shares held</translation>
     </message>
     <message>
         <source>Продано</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Продано пакетов акций</source>
-        <translation>Share packages sold</translation>
+        <translation>Blocks of shares sold</translation>
     </message>
     <message>
         <source>Осталось секунд</source>
@@ -77,15 +77,16 @@
     </message>
     <message>
         <source>Продайте акции</source>
-        <translation>Sell your shares</translation>
+        <translation>Sell your shares first</translation>
     </message>
     <message>
         <source>Вы прогорели на производстве!</source>
-        <translation>You went bust in production!</translation>
+        <translation>You lost your investment in production!</translation>
     </message>
     <message>
         <source>Вы получили %1 за производство!</source>
-        <translation>You earned %1 from production!</translation>
+        <extracomment>%1 is the gain as the money field writes it, with a leading blank in the place of its sign: &quot;%1&quot; after a word needs no blank of its own.</extracomment>
+        <translation>You earned%1 from production!</translation>
     </message>
     <message>
         <source>Вы набрали рекордное колличество денег!</source>
@@ -109,7 +110,7 @@
     </message>
     <message>
         <source>Клавиша %1 называет состояние игры</source>
-        <translation>Key %1 speaks the state of the game</translation>
+        <translation>Press %1 to hear the game&apos;s state</translation>
     </message>
     <message>
         <source>Деньги %1</source>
@@ -133,26 +134,26 @@
     </message>
     <message>
         <source>Деньги %1, долг %2, акций %3, продано %4, цена покупки %5, цена продажи %6, осталось секунд %7</source>
-        <translation>Money %1, debt %2, shares %3, sold %4, buy price %5, sell price %6, seconds left %7</translation>
+        <translation>Money %1, debt %2, shares %3, sold %4, buying price %5, selling price %6, %7 seconds left</translation>
     </message>
     <message>
         <source>Куплен пакет за %1</source>
-        <translation>Bought a package for %1</translation>
+        <translation>Bought a block of shares for %1</translation>
     </message>
     <message>
         <source>Продан пакет за %1</source>
-        <translation>Sold a package for %1</translation>
+        <translation>Sold a block of shares for %1</translation>
     </message>
     <message>
         <source>Взят кредит %1</source>
-        <translation>Took a credit of %1</translation>
+        <translation>Took out a loan of %1</translation>
     </message>
 </context>
 <context>
     <name>HelpWindow</name>
     <message>
         <source>Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. Для начала возьмите деньги в кредит и определённую сумму вложите в производство. Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, подороже. И так повторяйте до тех пор, пока не продадите 10 акций.</source>
-        <translation>The aim of the game is to buy and sell 10 share packages within the time allowed. To start, take money on credit and invest some of it in production. If you are lucky, you will get several times the sum back. With that money buy a share package, as cheap as you can find, and then sell it, as dear as you can. Go on like this until you have sold 10 packages.</translation>
+        <translation>The aim of the game is to buy and sell 10 blocks of shares in the time allowed. To start, take out a loan and invest some of the money in production. If you are lucky, you will get several times as much back. With that money buy a block of shares as low as you can, then sell it as high as you can. Repeat this until you have sold 10 blocks.</translation>
     </message>
     <message>
         <source>Разработка: команда Torgovant</source>
@@ -253,7 +254,7 @@
     <name>RecordWindow</name>
     <message>
         <source>Нет лидера</source>
-        <translation>No leader</translation>
+        <translation>No record yet</translation>
     </message>
     <message>
         <source>Рекордсмен</source>
@@ -266,6 +267,11 @@
     <message>
         <source>Рекордная сумма денег</source>
         <translation>Record amount of money</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>The record window to a screen reader: the holder&apos;s name, then the record money.</extracomment>
+        <translation>%1: %2</translation>
     </message>
 </context>
 </TS>

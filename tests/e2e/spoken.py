@@ -7,7 +7,9 @@
 # figures the game window then shows; the state key speaks the whole state;
 # the prices' jumps, the presses that change nothing and the investment (whose
 # box speaks for it) speak nothing; the amount is one run of text at every
-# offset, also after a box and after the window is activated again.
+# offset, also after a box and after the window is activated again. The help
+# window says its rules and the record window its holder and sum as they open,
+# and no window of the program is a dialog, which Orca would count at each focus.
 # Usage: spoken.py PID (the program, showing its menu on $DISPLAY)
 import re
 import subprocess
@@ -221,6 +223,62 @@ else:
     if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
         fail("the amount box did not get the focus back with its window")
     check_one_run("after the window was activated again")
+
+
+def no_dialogs(when):
+    """Orca adds "N unfocused dialogs" to a frame's name for each dialog of the
+    program: none of its windows is one."""
+    app = application()
+    windows = [app.getChildAtIndex(i) for i in range(app.childCount)] if app else []
+    roles = [w.getRoleName() for w in windows]
+    if not windows or any(w.getRole() == pyatspi.ROLE_DIALOG for w in windows):
+        fail(f"{when}: the program's windows are {roles}, among them a dialog")
+    else:
+        print(f"OK: {when}: no dialog among the windows {roles}", flush=True)
+
+
+def open_from_menu(caption):
+    """Presses the menu's button and gives the frame that then is active."""
+    button = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption)
+    if button is None:
+        sys.exit(f"spoken.py: the menu's button {caption} is not on the bus")
+    button.queryAction().doAction(0)
+    return find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name == caption
+                and state_of(n, pyatspi.STATE_ACTIVE), 10)
+
+
+no_dialogs("the game window")
+
+# The help window and the record window take no focus: the description of
+# each, which Orca reads after its title, is what it shows.
+help_window = open_from_menu("Помощь")
+if help_window is None:
+    fail("the help window did not open as the active frame")
+else:
+    shown = [n.name for n in nodes(help_window) if n.getRole() == pyatspi.ROLE_LABEL]
+    rules = [text for text in shown if text.startswith("Задача игры - за выделенное время")]
+    if not rules or help_window.description != rules[0]:
+        fail(f"the help window's description {help_window.description!r} is not its rules "
+             f"among {shown}")
+    else:
+        print(f"OK: the help window says its rules, {len(rules[0])} characters", flush=True)
+
+record_window = open_from_menu("Рекордсмен")
+if record_window is None:
+    fail("the record window did not open as the active frame")
+else:
+    shown = [n.name.strip() for n in nodes(record_window) if n.getRole() == pyatspi.ROLE_LABEL]
+    if len(shown) != 2 or record_window.description != f"{shown[0]}: {shown[1]}":
+        fail(f"the record window's description {record_window.description!r} "
+             f"is not its holder and sum {shown}")
+    else:
+        print(f"OK: the record window says {record_window.description!r}", flush=True)
+
+if game:
+    subprocess.run(["xdotool", "windowactivate", "--sync", game[0]], check=True)
+    if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
+        fail("the amount box did not get the focus back after the help and record windows")
+    no_dialogs("the game window with the help and record windows open")
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
 if failures:

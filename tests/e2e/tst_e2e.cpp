@@ -947,8 +947,8 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
                       QStringLiteral("100")});
     QTest::qWait(200);
     Desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const QRegularExpression boxText(
-        QStringLiteral("^(You went bust in production!|You earned  \\d+ from production!)$"));
+    const QRegularExpression boxText(QStringLiteral(
+        "^(You lost your investment in production!|You earned \\d+ from production!)$"));
     std::optional<Window> box;
     QVERIFY(waitFor([&] {
         for (const Window& w : m_program->windows())
