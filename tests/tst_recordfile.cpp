@@ -993,7 +993,7 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause()
     QFETCH(bool, replaced);
     const QStringList strace = straceInjecting(inject);
     if (strace.isEmpty())
-        QSKIP("strace is not installed");
+        QFAIL("strace is missing: it makes the store's system calls fail");
     Playground place;
     QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
     const auto run = place.storeBeside(strace);
@@ -1062,7 +1062,7 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
     QFETCH(QByteArray, record);
     const QStringList strace = straceInjecting(calls + QStringLiteral(":signal=SIGKILL"));
     if (strace.isEmpty())
-        QSKIP("strace is not installed");
+        QFAIL("strace is missing: it makes the store's system calls fail");
     Playground place;
     QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
     const auto killed = place.storeBeside(strace);

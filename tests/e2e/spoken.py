@@ -31,7 +31,7 @@ def on_showing(event):
     if not event.detail1:
         return
     try:
-        if (event.source.getRoleName() == "notification"
+        if (event.source.getRole() == pyatspi.ROLE_NOTIFICATION
                 and event.source.get_process_id() == pid):
             spoken.append(event.source.name)
             print(f"spoken: {event.source.name}", flush=True)
@@ -94,7 +94,7 @@ def key(name, settle=0.4):
 
 def figure(description):
     """A number field's value, found by what its description says it holds."""
-    node = find(lambda n: n.getRoleName() == "label" and n.description == description)
+    node = find(lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == description)
     return node.name.strip()
 
 
@@ -102,7 +102,7 @@ def state_of(node, state):
     return node.getState().contains(state)
 
 
-start = find(lambda n: n.getRoleName() == "push button" and n.name == "Начать игру")
+start = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Начать игру")
 if start is None:
     sys.exit("spoken.py: the menu's button Начать игру is not on the bus")
 # Only once the program is on the bus: Qt asks for the listeners as it joins,
@@ -111,7 +111,7 @@ pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing
 pump(0.5)
 action = start.queryAction()
 action.doAction(0)
-amount = find(lambda n: n.getRoleName() == "text" and n.name == "Сумма для вложения в производство")
+amount = find(lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.name == "Сумма для вложения в производство")
 if amount is None:
     sys.exit("spoken.py: the game window's amount box is not on the bus")
 if not pump(10, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
@@ -196,7 +196,7 @@ subprocess.run(["xdotool", "type", "--delay", "50", "5000"], check=True)
 pump(0.5)
 check_one_run("typed")
 key("Return", 1.0)
-box = find(lambda n: n.getRoleName() in ("alert", "dialog") and
+box = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and
            state_of(n, pyatspi.STATE_ACTIVE), 10)
 if box is None:
     fail("the investment showed no box")
