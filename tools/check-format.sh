@@ -33,8 +33,9 @@ for candidate in "clang-format-$major" clang-format; do
     found+=("$candidate ${version:-of no known version}")
 done
 if [ -z "$formatter" ]; then
-    reason="format check skipped: clang-format $major, which the tree is formatted with, is not installed"
+    reason="clang-format $major, which the tree is formatted with, is not installed"
     [ ${#found[@]} -gt 0 ] && reason+=" (there is only ${found[*]})"
+    reason+=": the format check did not run"
     echo "check-format: SKIPPED: $reason" >&2
     [ -n "$note" ] && echo "$reason" > "$note"
     [ -n "$fix" ] && exit 1

@@ -23,7 +23,7 @@ mapfile -t functions < <("$harness" -functions | sed -n 's/^\([A-Za-z0-9_]*\)()$
 
 # The install check's scenarios from its package part, when this build checks no package.
 left=()
-if ! ctest --test-dir "$build" -N -V -R '^install_check$' | grep -q -- ' --package'; then
+if ! ctest --test-dir "$build" -N -V -R '^install_check$' | grep -q -E -- '[ "]--package("| |$)'; then
     mapfile -t left < <(sed -n '/^\[ "\$package" = --package \] || exit 0/,$ s/^[ \t]*scenario \([A-Za-z0-9_]*\) .*/\1/p' \
         "$here/../install/check-install.sh")
 fi
