@@ -94,7 +94,15 @@ done
 rm -rf "$build/deb"
 env -u SOURCE_DATE_EPOCH "$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
 deb=$(ls "$work"/out/torgovant_*.deb)
-lintian --fail-on error,warning --pedantic "$deb" > "$work/lintian.log" 2>&1 ||
+# Lintian of Debian 13 runs appstreamcli validate-tree, whose AppStream 1.0
+# fails on the one warning appstream_valid accepts (url-homepage-missing); that
+# check judges the package's metadata below instead. Debian 12's lintian has no
+# such tag, and refuses to suppress a tag it does not know.
+suppressed=()
+if lintian-explain-tags appstream-metadata-validation-failed 2>/dev/null | grep -q .; then
+    suppressed=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --fail-on error,warning --pedantic "${suppressed[@]}" "$deb" > "$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian"; }
 grep -v 'running with root privileges' "$work/lintian.log" || true
 echo "OK: lintian passes $(basename "$deb")"
