@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Plays a game from the keyboard and reads off the accessibility bus what a
-# screen reader is given, as Orca takes it: every notification that comes to
-# show is a phrase spoken, and the amount box is read by its runs of text
+# screen reader is given, as Orca takes it: every announcement (Qt 6.8 and
+# later) and every notification that comes to show (Qt 6.4) is a phrase
+# spoken, and the amount box is read by its runs of text
 # attributes. Each credit, purchase and sale must be spoken once, with the
 # figures the game window then shows; the state key speaks the whole state;
 # the prices' jumps, the presses that change nothing and the investment (whose
@@ -35,6 +36,16 @@ def on_showing(event):
                 and event.source.get_process_id() == pid):
             spoken.append(event.source.name)
             print(f"spoken: {event.source.name}", flush=True)
+    except Exception as error:  # an object gone meanwhile
+        print(f"spoken.py: {error}", flush=True)
+
+
+def on_announcement(event):
+    # Qt 6.8 and later speak a phrase as an announcement, its text the event's data.
+    try:
+        if event.source.get_process_id() == pid:
+            spoken.append(str(event.any_data))
+            print(f"spoken: {event.any_data}", flush=True)
     except Exception as error:  # an object gone meanwhile
         print(f"spoken.py: {error}", flush=True)
 
@@ -108,6 +119,7 @@ if start is None:
 # Only once the program is on the bus: Qt asks for the listeners as it joins,
 # and one registered while it joins was seen to be missed.
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 pump(0.5)
 action = start.queryAction()
 action.doAction(0)
@@ -223,6 +235,7 @@ else:
     check_one_run("after the window was activated again")
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
 if failures:
     sys.exit(f"spoken.py: {len(failures)} failures")
 print("OK: every phrase once, none for the prices, the amount one run", flush=True)
