@@ -21,7 +21,7 @@ export JOBS
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: test-debian13 all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
 
 all: build
 

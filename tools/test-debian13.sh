@@ -14,7 +14,7 @@ fail() { echo "test-debian13: $*" >&2; exit 1; }
 root=${1:?usage: test-debian13.sh ROOT_DIR [MAKE_ARGS...]}
 shift
 suite=trixie
-source_dir=$(git rev-parse --show-toplevel) || fail "not inside a git checkout"
+source_dir=$(git -C "$(dirname "$0")" rev-parse --show-toplevel) || fail "not inside a git checkout"
 
 if [ "${1:-}" = --inside ]; then
     # In the namespaces: the kernel's file systems into the root, then the clone's command.
