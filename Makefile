@@ -21,7 +21,7 @@ export JOBS
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint
+.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
 
 all: build
 
@@ -63,7 +63,7 @@ check: setup-test configure
 # The plain build is the lint's too: every warning an error, as `make lint`
 # has it, so that a two-core machine builds the program once less.
 test: setup-test
-	@tools/check-format.sh
+	@tools/check-format.sh --note $(BUILD)/skipped.txt
 	@$(MAKE) --no-print-directory configure configure-sanitized configure-portable \
 	    CMAKE_ARGS="$(CMAKE_ARGS) -DTORGOVANT_WERROR=ON"
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -77,6 +77,12 @@ test: setup-test
 	@echo "Built without X11: the unit suites on the offscreen platform:"
 	@ctest --test-dir $(PORTABLE) --output-on-failure -j $(JOBS) -L unit
 	@tools/retried-summary.sh $(BUILD) $(SANITIZED)
+
+# `make test` again on Debian 13, in a minimal root kept in $(DEBIAN13_ROOT)
+# between runs, on a clean clone of what is committed here.
+DEBIAN13_ROOT ?= $(BUILD)/debian13
+test-debian13: setup-test
+	@tools/test-debian13.sh $(abspath $(DEBIAN13_ROOT)) JOBS=$(JOBS)
 
 # The Debian package, into $(BUILD)/, from a release build of its own.
 deb:
@@ -112,7 +118,7 @@ uninstall:
 	@dist/uninstall.sh $(BUILD)/installed-files.txt
 
 format:
-	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+	@tools/check-format.sh --fix
 
 # Fails at once on a misformatted source or on any warning of the build.
 lint: setup-test

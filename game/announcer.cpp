@@ -1,9 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "announcer.h"
 
+#include <QAccessible>
+#include <QWidget>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+Announcer::Announcer(QWidget* window) : QObject(window), m_window(window) {}
+
+void Announcer::announce(const QString& phrase)
+{
+    // An announcement of the window's: the screen reader is given the words
+    // with the event itself, so that phrases in quick succession each keep
+    // their own, and nothing else is added to the window's tree.
+    QAccessibleAnnouncementEvent event(m_window, phrase);
+    QAccessible::updateAccessibility(&event);
+}
+
+#else
+
 #include <QAccessibleWidget>
 #include <QTimer>
-#include <QWidget>
 
 namespace {
 
@@ -69,3 +86,5 @@ void Announcer::announce(const QString& phrase)
 }
 
 #include "announcer.moc"
+
+#endif

@@ -9,6 +9,7 @@
 #include "records/recordfile.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
+#include "spoken.h"
 #include "ui/design.h"
 
 #include <QAccessible>
@@ -42,40 +43,17 @@ struct Node
     QString description;
 };
 
-// What a screen reader is told to speak: each time a notification comes to
-// show, its name. Qt tells the screen reader of the same showing.
-class Listener final : public QObject
-{
-public:
-    QStringList spoken;
-    QList<QPointer<QObject>> speakers; // the notification of each phrase
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
-            if (shown && shown->role() == QAccessible::Notification) {
-                spoken << shown->text(QAccessible::Name);
-                speakers << watched;
-            }
-        }
-        return false;
-    }
-};
-
 // A game window of its own, shown, its clocks still: every tick is the test's.
 struct ListenedGame : Game
 {
-    Listener listener;
-    const QStringList& spoken = listener.spoken;
+    SpokenPhrases listener;
+    const QStringList& spoken = listener.phrases;
 
     ListenedGame()
     {
         for (QTimer* timer : window.findChildren<QTimer*>())
             timer->stop();
         window.show();
-        QApplication::instance()->installEventFilter(&listener);
     }
 
     void key(int key) { QTest::keyClick(amount(), Qt::Key(key)); }
@@ -464,9 +442,14 @@ void TestAccessibility::theStateKeySpeaksTheWholeStateAndDoesNothingElse()
     QVERIFY(game.spoken[3].startsWith(QStringLiteral("Деньги 5, ")));
     for (qsizetype i = 0; i < game.spoken.size(); ++i) {
         QObject* speaker = game.listener.speakers[i];
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // An announcement carries its words itself; it is the game window's.
+        QCOMPARE(speaker, static_cast<QObject*>(&game.window));
+#else
         QVERIFY(speaker && game.listener.speakers.count(speaker) == 1);
         QCOMPARE(QAccessible::queryAccessibleInterface(speaker)->text(QAccessible::Name),
                  game.spoken[i]);
+#endif
     }
     QCOMPARE(game.amount()->text(), QStringLiteral("100"));
     QVERIFY(game.boxes.shown.isEmpty());

@@ -137,8 +137,8 @@ void TestNumberField::userLocaleChangesNothing()
 
     std::setlocale(LC_ALL, saved.c_str());
     QLocale::setDefault(QLocale::c());
-    if (!russian)
-        QSKIP("no Russian or German C locale installed; checked with Qt's default locale only");
+    QVERIFY2(russian,
+             "no Russian or German C locale: make_russian_locale makes one with localedef");
 }
 
 QTEST_GUILESS_MAIN(TestNumberField)

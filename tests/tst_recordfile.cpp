@@ -1030,7 +1030,7 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause()
     QFETCH(bool, replaced);
     const QStringList strace = straceInjecting(inject);
     if (strace.isEmpty())
-        QSKIP("strace is not installed");
+        QFAIL("strace is missing: it makes the store's system calls fail");
     Playground place;
     QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
     const auto run = place.storeBeside(strace);
@@ -1101,7 +1101,7 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
     QFETCH(bool, leftover);
     const QStringList strace = straceInjecting(calls + QStringLiteral(":signal=SIGKILL"));
     if (strace.isEmpty())
-        QSKIP("strace is not installed");
+        QFAIL("strace is missing: it makes the store's system calls fail");
     Playground place;
     QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
     if (leftover)

@@ -427,7 +427,7 @@ void TestTranslations::englishLeavesQtInEnglish()
     }
     const LanguageTranslators russian(QStringLiteral("ru"));
     if (!russian.qtSpeaksIt())
-        QSKIP("Qt's Russian translations are not installed");
+        QFAIL("Qt's Russian translations are missing (qt6-translations-l10n)");
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel").remove(u'&'),
              QStringLiteral("Отмена"));
 }

@@ -4,24 +4,49 @@
 # Usage: tools/setup-deps.sh run|test|deb
 set -euo pipefail
 
-# qt6-tools-dev holds the CMake side of Qt's translation tools, qt6-l10n-tools
-# the tools themselves (lupdate, lrelease).
-run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-qpa-plugins
-          qt6-wayland qt6-translations-l10n libxcb1-dev libgl-dev fonts-liberation)
+# What the CMake configuration finds: Qt's Widgets and Test (qt6-base-dev, whose
+# Gui needs libgl-dev's headers), the CMake side of Qt's translation tools
+# (qt6-tools-dev) and the tools themselves (lupdate, lrelease: qt6-l10n-tools),
+# and libxcb through pkg-config; what the program loads at run time: the X11
+# and Wayland platforms, Qt's own Russian texts and a font with Arial's metrics.
+run_pkgs=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
+          qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev libgl-dev fonts-liberation)
 # The tests also need the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,
 # clang for the sanitizer and fuzzing build, clang-format for the lint, what
-# builds and checks the package, and strace, which makes system calls of a
-# store fail.
+# builds and checks the package, strace, which makes system calls of a store
+# fail, llvm, whose llvm-symbolizer names the functions in the sanitizers'
+# reports (and so lets tests/lsan.supp name them), and debootstrap, which makes
+# the Debian 13 root of `make test-debian13`.
+# Names without a version, so that one list serves every release that has them.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           clang-format libclang-rt-14-dev lintian man-db strace)
+           clang-format llvm lintian man-db strace debootstrap)
+
+# Whether apt knows a package that it could install.
+offered() {
+    apt-cache policy "$1" 2>/dev/null | grep -q '^  Candidate: [^(]'
+}
+# The sanitizers' and libFuzzer's run-time libraries of the default clang: the
+# unversioned package where apt offers one, else the one of clang's version,
+# as the clang package depends on it.
+clang_runtime() {
+    offered libclang-rt-dev && { echo libclang-rt-dev; return; }
+    local version
+    version=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+    if [ -n "$version" ] && offered "libclang-rt-$version-dev"; then
+        echo "libclang-rt-$version-dev"
+    else
+        # Named as the newer releases name it: the installation says what is missing.
+        echo libclang-rt-dev
+    fi
+}
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
-    test) wanted=("${test_pkgs[@]}") ;;
+    test) wanted=("${test_pkgs[@]}" "$(clang_runtime)") ;;
     deb) wanted=("${deb_pkgs[@]}") ;;
     *) echo "usage: $0 run|test|deb" >&2; exit 2 ;;
 esac

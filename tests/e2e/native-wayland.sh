@@ -13,8 +13,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 if [ "${1:-}" != --inside ]; then
     program=${1:?usage: native-wayland.sh PROGRAM}
     for tool in weston dbus-run-session /usr/bin/python3; do
-        command -v "$tool" >/dev/null || fail "$tool is missing"
+        [ -x "$(command -v "$tool")" ] || fail "$tool is missing"
     done
+    # The accessibility bus that the bus's service file starts, and its Python client.
+    [ -x /usr/libexec/at-spi-bus-launcher ] || [ -x /usr/lib/at-spi2-core/at-spi-bus-launcher ] ||
+        fail "at-spi-bus-launcher is missing (at-spi2-core): no accessibility bus"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing (python3-pyatspi)"
     runtime=$(mktemp -d)
     chmod 700 "$runtime"
     trap 'rm -rf "$runtime"' EXIT

@@ -268,7 +268,7 @@ settle
 report "Space on \"Начать игру\""
 # A key written KEY+ is pressed again, up to 40 times, until Orca speaks
 # something else than the key's name: F3+ buys once the price has come within
-# the money.
+# the money. Orca 43 speaks the name with a space after it, Orca 48 without.
 for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
     alive $game || fail "the program ended"
     name=${key%+}
@@ -280,7 +280,7 @@ for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
         if [ $tries -gt 1 ]; then
             sleep 0.4
             tail -n +"$((before + 1))" "$log" > "$runtime/part.log"
-            spoken_lines "$runtime/part.log" | grep -v -q -x "SPEECH OUTPUT: '$name '" && break
+            spoken_lines "$runtime/part.log" | grep -v -q -x -E "SPEECH OUTPUT: '$name ?'" && break
         fi
     done
     settle

@@ -16,7 +16,7 @@ deadline = time.monotonic() + (float(sys.argv[4]) if len(sys.argv) > 4 else 15)
 
 def find(node):
     try:
-        if node.getRoleName() == "push button" and node.name == wanted:
+        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == wanted:
             return node
         for i in range(node.childCount):
             found = find(node.getChildAtIndex(i))

@@ -11,8 +11,18 @@ set -uo pipefail
 build=${1:?usage: run-scenarios.sh BUILD_DIR}
 retried=$build/e2e-retried.txt
 : > "$retried"
+# Every run's output, from which count-scenarios.sh reads what ran.
+outputs=$build/e2e-output.log
+: > "$outputs"
+save() { cat "$build/Testing/Temporary/LastTest.log" >> "$outputs" 2>/dev/null; }
+counted() { "$(dirname "$0")/count-scenarios.sh" "$build" "$outputs"; }
 
-ctest --test-dir "$build" --output-on-failure -L e2e && exit 0
+if ctest --test-dir "$build" --output-on-failure -L e2e; then
+    save
+    counted
+    exit
+fi
+save
 failed_log=$build/Testing/Temporary/LastTestsFailed.log
 [ -f "$failed_log" ] || exit 1
 mapfile -t failed < <(cut -d: -f2- "$failed_log")
@@ -23,9 +33,11 @@ for name in "${failed[@]}"; do
     for attempt in 2 3; do
         echo "=== $name failed; attempt $attempt of 3 ==="
         if ctest --test-dir "$build" --output-on-failure -R "^${name}\$"; then
+            save
             passed=$attempt
             break
         fi
+        save
     done
     if [ -n "$passed" ]; then
         echo "!!! RETRIED: $name passed only on attempt $passed of 3" \
@@ -36,4 +48,5 @@ for name in "${failed[@]}"; do
         status=1
     fi
 done
+counted || status=1
 exit $status

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Plays a game from the keyboard and reads off the accessibility bus what a
-# screen reader is given, as Orca takes it: every notification that comes to
-# show is a phrase spoken, and the amount box is read by its runs of text
+# screen reader is given, as Orca takes it: every announcement (Qt 6.8 and
+# later) and every notification that comes to show (Qt 6.4) is a phrase
+# spoken, and the amount box is read by its runs of text
 # attributes. Each credit, purchase and sale must be spoken once, with the
 # figures the game window then shows; the state key speaks the whole state;
 # the prices' jumps, the presses that change nothing and the investment (whose
@@ -33,10 +34,20 @@ def on_showing(event):
     if not event.detail1:
         return
     try:
-        if (event.source.getRoleName() == "notification"
+        if (event.source.getRole() == pyatspi.ROLE_NOTIFICATION
                 and event.source.get_process_id() == pid):
             spoken.append(event.source.name)
             print(f"spoken: {event.source.name}", flush=True)
+    except Exception as error:  # an object gone meanwhile
+        print(f"spoken.py: {error}", flush=True)
+
+
+def on_announcement(event):
+    # Qt 6.8 and later speak a phrase as an announcement, its text the event's data.
+    try:
+        if event.source.get_process_id() == pid:
+            spoken.append(str(event.any_data))
+            print(f"spoken: {event.any_data}", flush=True)
     except Exception as error:  # an object gone meanwhile
         print(f"spoken.py: {error}", flush=True)
 
@@ -96,7 +107,7 @@ def key(name, settle=0.4):
 
 def figure(description):
     """A number field's value, found by what its description says it holds."""
-    node = find(lambda n: n.getRoleName() == "label" and n.description == description)
+    node = find(lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == description)
     return node.name.strip()
 
 
@@ -104,16 +115,17 @@ def state_of(node, state):
     return node.getState().contains(state)
 
 
-start = find(lambda n: n.getRoleName() == "push button" and n.name == "Начать игру")
+start = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Начать игру")
 if start is None:
     sys.exit("spoken.py: the menu's button Начать игру is not on the bus")
 # Only once the program is on the bus: Qt asks for the listeners as it joins,
 # and one registered while it joins was seen to be missed.
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
 pump(0.5)
 action = start.queryAction()
 action.doAction(0)
-amount = find(lambda n: n.getRoleName() == "text" and n.name == "Сумма для вложения в производство")
+amount = find(lambda n: n.getRole() == pyatspi.ROLE_TEXT and n.name == "Сумма для вложения в производство")
 if amount is None:
     sys.exit("spoken.py: the game window's amount box is not on the bus")
 if not pump(10, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
@@ -198,7 +210,7 @@ subprocess.run(["xdotool", "type", "--delay", "50", "5000"], check=True)
 pump(0.5)
 check_one_run("typed")
 key("Return", 1.0)
-box = find(lambda n: n.getRoleName() in ("alert", "dialog") and
+box = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and
            state_of(n, pyatspi.STATE_ACTIVE), 10)
 if box is None:
     fail("the investment showed no box")
@@ -281,6 +293,7 @@ if game:
     no_dialogs("the game window with the help and record windows open")
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
 if failures:
     sys.exit(f"spoken.py: {len(failures)} failures")
 print("OK: every phrase once, none for the prices, the amount one run", flush=True)

@@ -617,7 +617,8 @@ private:
 void TestEndToEnd::initTestCase()
 {
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
-        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
     QVERIFY2(m_desktop.start(), "no X server with a window manager");
 }
 
@@ -1195,32 +1196,39 @@ void TestEndToEnd::offscreenNeedsNoDisplay()
 
 void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()
 {
+    // What the program itself says, whatever Qt's layout of it in its release:
+    // the description and the options it adds.
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("answer"); // a pattern for the whole output
-    const QString help = QStringLiteral(
-        "^Usage: \\S*torgovant \\[options\\]\\n" TORGOVANT_DESCRIPTION "\\n\\nOptions:\\n"
-        "  -h, --help +Displays help on commandline options\\.\\n"
-        "  --help-all +Displays help including Qt specific options\\.\\n"
-        "  -v, --version +Displays version information\\.\\n");
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help + u'$';
-    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help + u'$';
+    QTest::addColumn<QString>("answer");      // a pattern the output matches
+    QTest::addColumn<QStringList>("options"); // names of options listed, as Qt writes them
+    QTest::addColumn<bool>("onlyThese");      // no other option is listed
+    const QString described = QStringLiteral("(^|\\n)" TORGOVANT_DESCRIPTION "\\n");
+    const QStringList ours{QStringLiteral("-h, --help"), QStringLiteral("--help-all"),
+                           QStringLiteral("-v, --version")};
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << described << ours << true;
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << described << ours << true;
     QTest::newRow("--help with Qt's options")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--help")}
-        << help + u'$';
+        << described << ours << true;
     QTest::newRow("--help-all lists Qt's options")
-        << QStringList{QStringLiteral("--help-all")}
-        << QStringLiteral("^Usage: (.|\\n)*  --platform <platformName\\[:options\\]> (.|\\n)*"
-                          "  --qwindowtitle <title> ");
+        << QStringList{QStringLiteral("--help-all")} << described
+        << ours + QStringList{QStringLiteral("--platform <platformName[:options]>"),
+                              QStringLiteral("--qwindowtitle <title>")}
+        << false;
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
-                               << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$");
+                               << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$")
+                               << QStringList{} << true;
     QTest::newRow("-v") << QStringList{QStringLiteral("-v")}
-                        << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$");
+                        << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$") << QStringList{}
+                        << true;
 }
 
 void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, answer);
+    QFETCH(QStringList, options);
+    QFETCH(bool, onlyThese);
     QTemporaryDir folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
@@ -1236,6 +1244,18 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
     const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
     QVERIFY2(QRegularExpression(answer).match(output).hasMatch(), qPrintable(output));
+    // An option's line is indented and starts with a dash; its names end
+    // where the columns' gap before its explanation begins.
+    static const QRegularExpression optionLine(QStringLiteral("^ +(-\\S.*?)(?: {2,}|$)"),
+                                               QRegularExpression::MultilineOption);
+    QStringList listed;
+    for (const QRegularExpressionMatch& m : optionLine.globalMatch(output))
+        listed << m.captured(1);
+    for (const QString& option : options)
+        QVERIFY2(listed.contains(option),
+                 qPrintable(option + QStringLiteral(" is not listed in:\n") + output));
+    if (onlyThese)
+        QCOMPARE(listed.size(), options.size());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 

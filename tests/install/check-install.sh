@@ -17,8 +17,22 @@ scenario() {
     local name=$1 what=$2
     shift 2
     env "$@" "$e2e" "$name" > "$work/e2e.log" 2>&1 || { cat "$work/e2e.log"; fail "$what"; }
-    grep -q "^PASS   : TestEndToEnd::$name()" "$work/e2e.log" ||
+    # The line also tells count-scenarios.sh, reading this check's output, that it ran.
+    grep "^PASS   : TestEndToEnd::$name()" "$work/e2e.log" ||
         { cat "$work/e2e.log"; fail "the scenario $name did not run"; }
+}
+# appstreamcli validate, which must pass but for one warning: AppStream 1.0
+# (Debian 13) warns "url-homepage-missing", and the project has no web address
+# of its own to give, nor will it write an invented one. Any other warning or
+# error fails, as does the validator's failing without naming an issue.
+appstream_valid() {
+    local out status=0 others
+    out=$(appstreamcli validate --no-net --no-color "$1" 2>&1) || status=$?
+    echo "$out"
+    [ $status -eq 0 ] && return 0
+    others=$(grep -E '^[EW]: ' <<< "$out" | grep -v -E '^W: [^ ]+: url-homepage-missing$' || true)
+    [ -z "$others" ] && grep -q -E '^W: [^ ]+: url-homepage-missing$' <<< "$out" || return 1
+    echo "(accepted: url-homepage-missing, as there is no project homepage)"
 }
 prefix=$work/prefix
 
@@ -34,7 +48,7 @@ entry=$prefix/share/applications/ru.torgovant.Torgovant.desktop
 cmp -s "$record" "$source/assets/ntgv.tgv" || fail "the initial record is not beside the program"
 grep -qx "Exec=$prefix/bin/torgovant" "$entry" || fail "the menu entry does not start the launcher"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
+appstream_valid "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
     fail "appstreamcli validate"
 for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
@@ -72,16 +86,23 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "OK: reinstall and uninstall keep the record"
 
 [ "$package" = --package ] || exit 0
-if ! command -v dpkg-deb >/dev/null || ! command -v lintian >/dev/null; then
-    echo "SKIP: no dpkg-deb or lintian to build and check the package"
-    exit 0
-fi
+for tool in dpkg-deb lintian; do
+    command -v $tool >/dev/null || fail "$tool is missing: it builds or checks the package"
+done
 # Afresh: a tree built before the last commit keeps resources stamped with
 # that commit's time, and this package is compared with a clone's below.
 rm -rf "$build/deb"
 env -u SOURCE_DATE_EPOCH "$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
 deb=$(ls "$work"/out/torgovant_*.deb)
-lintian --fail-on error,warning --pedantic "$deb" > "$work/lintian.log" 2>&1 ||
+# Lintian of Debian 13 runs appstreamcli validate-tree, whose AppStream 1.0
+# fails on the one warning appstream_valid accepts (url-homepage-missing); that
+# check judges the package's metadata below instead. Debian 12's lintian has no
+# such tag, and refuses to suppress a tag it does not know.
+suppressed=()
+if lintian-explain-tags appstream-metadata-validation-failed 2>/dev/null | grep -q .; then
+    suppressed=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --fail-on error,warning --pedantic "${suppressed[@]}" "$deb" > "$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian"; }
 grep -v 'running with root privileges' "$work/lintian.log" || true
 echo "OK: lintian passes $(basename "$deb")"
@@ -108,7 +129,7 @@ grep -qx 'Exec=/usr/games/torgovant' "$root/usr/share/applications/ru.torgovant.
     fail "the packaged menu entry does not start /usr/games/torgovant"
 desktop-file-validate "$root/usr/share/applications/ru.torgovant.Torgovant.desktop" ||
     fail "desktop-file-validate of the package"
-appstreamcli validate --no-net "$root/usr/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
+appstream_valid "$root/usr/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
     fail "appstreamcli validate of the package"
 for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \

@@ -14,6 +14,7 @@
 #include "shell/programwindows.h"
 #include "shell/startup.h"
 #include "shell/translations.h"
+#include "tests/spoken.h"
 #include "ui/design.h"
 
 #include <QAccessible>
@@ -120,14 +121,13 @@ int main(int argc, char* argv[])
 
     // A credit, an investment lost to the factor of 0 that a game starts with,
     // and the record check of a won game: the boxes and the name box.
+    const SpokenPhrases spoken;
     game->onGkreditClick();
     // Its phrase for a screen reader, once the repayment check has run.
     game->onTimerCreditTimer();
-    const QList<QWidget*> spoken = game->findChildren<QWidget*>(QStringLiteral("announcement"));
-    if (spoken.isEmpty())
+    if (spoken.phrases.isEmpty())
         qFatal("the credit was not spoken");
-    say(QStringLiteral("Form1.spoken"),
-        QAccessible::queryAccessibleInterface(spoken.last())->text(QAccessible::Name));
+    say(QStringLiteral("Form1.spoken"), spoken.phrases.last());
     control<QLineEdit>(game, "Text1")->setText(QStringLiteral("100"));
     game->onProzClick();
     game->checkRecord();
