@@ -18,9 +18,8 @@ int main(int argc, char* argv[])
     // has one thread, so that every thread after it shares it. The command
     // line is answered before any window system is chosen, so that --help and
     // --version need no display. The window system is chosen before the
-    // application object, whose constructor connects to it: that is also
-    // where the X probe may still fork. The guard lives around that
-    // constructor alone, as it holds Qt's messages back. The names follow the
+    // application object, whose constructor connects to it. The guard lives
+    // around that constructor alone, as it holds Qt's messages back. The names follow the
     // application object, which they belong to, and the record's place comes
     // after the names, since the data folder is named after the program.
     traceStartUp("main");
