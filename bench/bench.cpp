@@ -385,6 +385,8 @@ int drive(bool idleToo)
     std::fprintf(stderr, "bench: start-up and memory, %d rounds...\n", kRounds);
     QList<QMap<QString, double>> gameSteps, floorSteps; // each round's median of each step
     QList<double> gameStarts, floorStarts, startRatios, gamePeaks, floorPeaks, peakRatios;
+    QList<double> menuFloorPeaks; // for comparison: a floor that draws text
+
     for (int round = 0; round < kRounds; ++round) {
         QList<QMap<QString, double>> game, floor;
         for (int run = 0; run < kStartsPerRound; ++run) {
@@ -401,6 +403,8 @@ int drive(bool idleToo)
         floorPeaks.append(
             peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("empty")}, false));
         peakRatios.append(gamePeaks.last() / floorPeaks.last());
+        menuFloorPeaks.append(
+            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, false));
     }
     rows.append({QStringLiteral("start to the menu painted"), median(gameStarts),
                  median(floorStarts), QStringLiteral("ms"), 1.1});
@@ -425,6 +429,10 @@ int drive(bool idleToo)
                 kRounds, qPrintable(range(startRatios, 2)), qPrintable(range(peakRatios, 3)),
                 qPrintable(range(gameStarts, 1)), qPrintable(range(gamePeaks, 2)),
                 qPrintable(range(floorStarts, 1)), qPrintable(range(floorPeaks, 2)));
+    std::printf("The menu floor's peak memory, for comparison: %.2f MiB (%s), the game %.2f times "
+                "it.\n",
+                median(menuFloorPeaks), qPrintable(range(menuFloorPeaks, 2)),
+                median(gamePeaks) / median(menuFloorPeaks));
     std::printf("\nThe start-up's steps, each from the end of the one before (ms; the median of "
                 "the rounds' medians, and their range):\n\n| step | torgovant | menu floor |\n"
                 "|---|---:|---:|\n");
