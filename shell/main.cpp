@@ -19,9 +19,10 @@ int main(int argc, char* argv[])
     // line is answered before any window system is chosen, so that --help and
     // --version need no display. The window system is chosen before the
     // application object, whose constructor connects to it. The guard lives
-    // around that constructor alone, as it holds Qt's messages back. The names follow the
-    // application object, which they belong to, and the record's place comes
-    // after the names, since the data folder is named after the program.
+    // around that constructor alone, as it holds Qt's messages back. The
+    // names follow the application object, which they belong to, and the
+    // record's place comes after the names, since the data folder is named
+    // after the program. Each step's end is traced for the bench.
     traceStartUp("main");
     prepareProcess();
     if (const std::optional<int> status = answerCommandLine(argc, argv))

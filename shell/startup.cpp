@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <pwd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -189,9 +190,8 @@ XAnswer askXServer(const QByteArray& display, QString* reason)
     // meanwhile: libxcb writes a refusal's reason straight to it, and a server
     // that never answers keeps only that thread waiting, left behind for as
     // long as the process lives. Nothing else runs meanwhile that could write
-    // to stderr. A thread rather than a child process: forking the program
-    // cost more than the question, in the child and in the parent's first
-    // writes to every page after it.
+    // to stderr. A thread rather than a forked child, which cost more than the
+    // question itself.
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0)
         return XAnswer::Answers; // not asked: Qt's own connection will tell
@@ -211,17 +211,27 @@ XAnswer askXServer(const QByteArray& display, QString* reason)
     auto question = std::make_shared<Question>();
     question->display = display;
     std::future<bool> answer = question->answered.get_future();
-    std::thread([question] {
-        xcb_connection_t* connection = xcb_connect(question->display.constData(), nullptr);
-        const bool connected = !xcb_connection_has_error(connection);
-        xcb_disconnect(connection);
-        question->answered.set_value(connected);
-    }).detach();
-    const bool ended =
-        answer.wait_for(std::chrono::milliseconds(kXAnswerMs)) == std::future_status::ready;
-    // Also closes the pipe's last writing end, but for a thread still waiting.
+    bool asked = true;
+    try {
+        std::thread([question] {
+            xcb_connection_t* connection = xcb_connect(question->display.constData(), nullptr);
+            const bool connected = !xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            question->answered.set_value(connected);
+        }).detach();
+    } catch (const std::system_error&) {
+        asked = false; // no thread to be had: Qt's own connection will tell
+    }
+    const bool ended = asked && answer.wait_for(std::chrono::milliseconds(kXAnswerMs)) ==
+                                    std::future_status::ready;
+    // Closes the pipe's only writing end: what a server that answers too late
+    // has libxcb write goes to stderr as it comes.
     ::dup2(standardError, STDERR_FILENO);
     ::close(standardError);
+    if (!asked) {
+        ::close(channel[0]);
+        return XAnswer::Answers;
+    }
     QByteArray said;
     char buffer[512];
     ssize_t got;
