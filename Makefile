@@ -105,8 +105,10 @@ soak: setup-test configure-sanitized
 
 bench: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target bench_all
-	@$(BUILD)/bench/torgovant-bench
-	@QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_handlers -maxwarnings 0 | grep -E 'RESULT|msecs|repaints' | sed 's/^ *//'
+	@# The handlers are timed also when a figure misses its goal; the status says so.
+	@$(BUILD)/bench/torgovant-bench; status=$$?; \
+	    QT_QPA_PLATFORM=offscreen $(BUILD)/bench/bench_handlers -maxwarnings 0 | grep -E 'RESULT|msecs|repaints' | sed 's/^ *//'; \
+	    exit $$status
 
 install: program
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target documents

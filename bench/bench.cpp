@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what a running game costs against the least its design can cost.
 // Run without arguments (`make bench`): starts its own Xvfb, runs each figure
-// in a child process of this same binary and prints one table.
+// in a child process and prints one table; `--start-only` leaves out the idle
+// figures.
 #include "game/boxes.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
@@ -16,8 +17,11 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,15 +31,32 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
 namespace {
 
 constexpr int kIdleSeconds = 12;
-constexpr int kStartRuns = 31;
-// Peak memory moves by a few hundred KiB from run to run.
-constexpr int kPeakRuns = 9;
+// Start-up and memory are taken in rounds, each of them alternating the game
+// with its floor, so that what else the machine does weighs on both alike;
+// each figure is the median of the rounds' medians.
+constexpr int kRounds = 9;
+constexpr int kStartsPerRound = 7;
+constexpr int kTraceWaitMs = 10000;
+// How long a window is given to open before the next one is asked for, and
+// the last one to settle before the peak is read.
+constexpr double kWindowOpensS = 0.4;
+constexpr int kSettleMs = 600;
+
+// The program's start-up steps, as it traces them, each the end of a step;
+// the time before "main" is the loading of the program and its libraries.
+const QStringList kGameSteps{
+    QStringLiteral("main"),           QStringLiteral("command line"), QStringLiteral("platform"),
+    QStringLiteral("application"),    QStringLiteral("fonts"),        QStringLiteral("translator"),
+    QStringLiteral("record's place"), QStringLiteral("menu"),         QStringLiteral("painted")};
+const QStringList kFloorSteps{QStringLiteral("main"), QStringLiteral("application"),
+                              QStringLiteral("menu"), QStringLiteral("painted")};
 
 struct Usage
 {
@@ -50,24 +71,6 @@ Usage usage()
     auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     return {ms(r.ru_utime) + ms(r.ru_stime), double(r.ru_nvcsw + r.ru_nivcsw)};
 }
-
-long peakKiB()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
-// Boxes that answer at once: OK, and a name for the record.
-class AnsweringBoxes final : public Boxes
-{
-public:
-    bool message(QWidget*, BoxIcon, const QString&) override { return true; }
-    std::optional<QString> askName(QWidget*, const QString&, const QString&) override
-    {
-        return QStringLiteral("Бенчмарк");
-    }
-};
 
 // The floor: a bare window of the game's size whose three 300 ms timers redraw
 // two number labels and draw a value, and whose 1000 ms timer redraws a third.
@@ -128,77 +131,6 @@ int idle(bool game)
     return 0;
 }
 
-int startUp(bool menu)
-{
-    // What main() does before the menu is seen.
-    std::unique_ptr<QWidget> bare;
-    DefaultRandomSource random;
-    QtBoxes boxes;
-    const RecordFile records(QCoreApplication::applicationDirPath());
-    std::unique_ptr<ProgramWindows> windows;
-    QWidget* shown = nullptr;
-    if (menu) {
-        design::installFontSubstitutes();
-        installRussianTranslations(*qApp);
-        windows = std::make_unique<ProgramWindows>(random, boxes, records);
-        windows->showMenu();
-        shown = windows->menu();
-    } else {
-        bare = std::make_unique<QWidget>();
-        bare->resize(322, 265);
-        bare->show();
-        shown = bare.get();
-    }
-    if (!QTest::qWaitForWindowExposed(shown))
-        return 1;
-    QCoreApplication::processEvents(); // the first paint
-    std::printf("exposed\n");
-    std::fflush(stdout);
-    return 0;
-}
-
-int peak(bool game)
-{
-    if (!game) {
-        QWidget bare;
-        bare.resize(322, 265);
-        bare.show();
-        if (!QTest::qWaitForWindowExposed(&bare))
-            return 1;
-        QTest::qWait(200);
-        std::printf("%ld\n", peakKiB());
-        return 0;
-    }
-    design::installFontSubstitutes();
-    installRussianTranslations(*qApp);
-    DefaultRandomSource random;
-    AnsweringBoxes boxes;
-    QTemporaryDir folder;
-    const RecordFile records(folder.path());
-    ProgramWindows windows(random, boxes, records);
-    windows.showMenu();
-    QTest::qWait(200);
-    windows.showGame();
-    GameWindow* g = windows.game();
-    QTest::qWait(400);
-    auto field = [&](const char* name) { return g->findChild<QLabel*>(QLatin1String(name)); };
-    g->onGkreditClick();
-    g->onTimerCreditTimer();
-    for (int sale = 0; sale < 10; ++sale) {
-        field("Label8")->setText(QStringLiteral(" 100"));
-        field("Label10")->setText(QStringLiteral(" 300"));
-        g->onGacMouseDown();
-        g->onHacMouseDown();
-        g->onTimer1Timer();
-        QTest::qWait(20);
-    }
-    g->onTimer1Timer(); // the tenth sale: won, a record and the record window
-    windows.showHelp();
-    QTest::qWait(400);
-    std::printf("%ld\n", peakKiB());
-    return windows.records() ? 0 : 1;
-}
-
 // --- the driver ---
 
 void dieWithParent(QProcess& process)
@@ -235,6 +167,171 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
+QString range(QList<double> values, int decimals)
+{
+    std::sort(values.begin(), values.end());
+    if (values.isEmpty())
+        return {};
+    return QString::number(values.first(), 'f', decimals) + QStringLiteral("–") +
+           QString::number(values.last(), 'f', decimals);
+}
+
+// What each traced step stands for in the table.
+QString stepName(const QString& step)
+{
+    static const QMap<QString, QString> names{
+        {QStringLiteral("main"), QStringLiteral("loading, up to main()")},
+        {QStringLiteral("command line"), QStringLiteral("the command line")},
+        {QStringLiteral("platform"), QStringLiteral("the platform's choice and the X probe")},
+        {QStringLiteral("application"), QStringLiteral("the application object")},
+        {QStringLiteral("fonts"), QStringLiteral("the font stand-ins")},
+        {QStringLiteral("translator"), QStringLiteral("the translator")},
+        {QStringLiteral("record's place"), QStringLiteral("the record's place")},
+        {QStringLiteral("menu"), QStringLiteral("the menu built and shown")},
+        {QStringLiteral("painted"), QStringLiteral("its first paint")},
+    };
+    return names.value(step, step);
+}
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Starts `program` with its start-up traced and reads the trace up to the
+// first paint of its window, which `process` is left showing. Each step's end
+// in `steps`, in ms from the start of the process; false when the program
+// did not get there.
+bool startTraced(QProcess& process, const QString& program, const QStringList& arguments,
+                 QMap<QString, double>* steps)
+{
+    dieWithParent(process);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TORGOVANT_STARTUP_TRACE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    const qint64 started = monotonicNs();
+    process.start(program, arguments);
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray said;
+    while (waited.elapsed() < kTraceWaitMs) {
+        if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning)
+            break;
+        said += process.readAllStandardError();
+        qsizetype end;
+        while ((end = said.indexOf('\n')) >= 0) {
+            const QByteArray line = said.left(end);
+            said.remove(0, end + 1);
+            const qsizetype last = line.lastIndexOf(' ');
+            if (!line.startsWith("torgovant-trace ") || last < 0) {
+                std::fprintf(stderr, "%s\n", line.constData());
+                continue;
+            }
+            const QString step = QString::fromUtf8(line.mid(16, last - 16));
+            steps->insert(step, double(line.mid(last + 1).toLongLong() - started) / 1e6);
+            if (step == QLatin1String("painted"))
+                return true;
+        }
+    }
+    std::fprintf(stderr, "bench: %s did not paint its window\n", qPrintable(program));
+    return false;
+}
+
+void stop(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished();
+}
+
+QMap<QString, double> startUpSteps(const QString& program, const QStringList& arguments,
+                                   const QStringList& expected)
+{
+    QProcess process;
+    QMap<QString, double> steps;
+    if (!startTraced(process, program, arguments, &steps))
+        steps.clear();
+    for (const QString& step : expected) {
+        if (!steps.contains(step)) {
+            std::fprintf(stderr, "bench: %s traced no step \"%s\"\n", qPrintable(program),
+                         qPrintable(step));
+            steps.clear();
+            break;
+        }
+    }
+    stop(process);
+    return steps;
+}
+
+QMap<QString, double> medianSteps(const QList<QMap<QString, double>>& runs,
+                                  const QStringList& steps)
+{
+    QMap<QString, double> medians;
+    for (const QString& step : steps) {
+        QList<double> values;
+        for (const QMap<QString, double>& run : runs) {
+            if (run.contains(step))
+                values.append(run.value(step));
+        }
+        medians.insert(step, median(values));
+    }
+    return medians;
+}
+
+// The highest resident memory `program` reached, in MiB, once it has shown
+// its window, or, for the game, once the menu has opened every other window
+// as a player opens them: Space on the first button, then Tab and Space for
+// each next one, the menu given the focus again each time.
+double peakMiB(const QString& program, const QStringList& arguments, bool game)
+{
+    QProcess process;
+    QMap<QString, double> steps;
+    double peak = 0;
+    if (startTraced(process, program, arguments, &steps)) {
+        const QString pid = QString::number(process.processId());
+        if (game) {
+            const QString opens = QString::number(kWindowOpensS);
+            QStringList keys{QStringLiteral("search"),
+                             QStringLiteral("--sync"),
+                             QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--pid"),
+                             pid,
+                             QStringLiteral("--name"),
+                             QStringLiteral("^Torgovant$")};
+            for (const QString& press : {QStringLiteral("space"), QStringLiteral("Tab space"),
+                                         QStringLiteral("Tab space")}) {
+                keys << QStringLiteral("windowfocus") << QStringLiteral("--sync")
+                     << QStringLiteral("%1") << QStringLiteral("key") << press.split(u' ')
+                     << QStringLiteral("sleep") << opens;
+            }
+            if (QProcess::execute(QStringLiteral("xdotool"), keys) != 0)
+                std::fprintf(stderr, "bench: xdotool could not open the windows\n");
+        }
+        QTest::qWait(kSettleMs);
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral(".")});
+        search.waitForFinished();
+        const qsizetype windows = search.readAllStandardOutput().count('\n');
+        if (windows != (game ? 4 : 1)) {
+            std::fprintf(stderr, "bench: %s shows %lld windows\n", qPrintable(program),
+                         static_cast<long long>(windows));
+        } else {
+            QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmHWM:"))
+                        peak = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+                }
+            }
+        }
+    }
+    stop(process);
+    return peak;
+}
+
 struct Row
 {
     QString figure;
@@ -244,56 +341,75 @@ struct Row
     double goal; // <= 0: none
 };
 
-int drive()
+int drive(bool idleToo)
 {
     QProcess server;
     dieWithParent(server);
+    // A desktop's X server has clients all along; alone, Xvfb would start
+    // afresh whenever its last client went, and keep the next one waiting.
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
+                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!server.waitForStarted() || !server.waitForReadyRead(10000)) {
         std::fprintf(stderr, "bench: Xvfb did not start\n");
         return 1;
     }
     qputenv("DISPLAY", ":" + server.readLine().trimmed());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The program and its floors as on a Russian X desktop of their own.
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("LANG", "C.UTF-8");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        qunsetenv(name);
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
 
     QList<Row> rows;
     auto pair = [](const QString& line) {
         const QStringList parts = line.split(u' ');
         return std::pair{parts.value(0).toDouble(), parts.value(1).toDouble()};
     };
-    std::fprintf(stderr, "bench: idle game and floor, %d s each...\n", kIdleSeconds);
-    const auto game = pair(runChild(QStringLiteral("idle-game")));
-    const auto floor = pair(runChild(QStringLiteral("idle-floor")));
-    rows.append({QStringLiteral("idle CPU of an open game"), game.first, floor.first,
-                 QStringLiteral("ms/s"), 1.5});
-    rows.append({QStringLiteral("idle wake-ups of an open game"), game.second, floor.second,
-                 QStringLiteral("switches/s"), 1.5});
-
-    std::fprintf(stderr, "bench: start-up, %d runs each...\n", kStartRuns);
-    QList<double> menuTimes, bareTimes;
-    for (int run = 0; run < kStartRuns; ++run) {
-        double ms = 0;
-        if (runChild(QStringLiteral("start-menu"), &ms) == QLatin1String("exposed"))
-            menuTimes.append(ms);
-        if (runChild(QStringLiteral("start-bare"), &ms) == QLatin1String("exposed"))
-            bareTimes.append(ms);
+    if (idleToo) {
+        std::fprintf(stderr, "bench: idle game and floor, %d s each...\n", kIdleSeconds);
+        const auto game = pair(runChild(QStringLiteral("idle-game")));
+        const auto floor = pair(runChild(QStringLiteral("idle-floor")));
+        rows.append({QStringLiteral("idle CPU of an open game"), game.first, floor.first,
+                     QStringLiteral("ms/s"), 1.5});
+        rows.append({QStringLiteral("idle wake-ups of an open game"), game.second, floor.second,
+                     QStringLiteral("switches/s"), 1.5});
     }
-    rows.append({QStringLiteral("start to the menu exposed (median)"), median(menuTimes),
-                 median(bareTimes), QStringLiteral("ms"), 1.25});
 
-    std::fprintf(stderr, "bench: peak memory, %d runs each...\n", kPeakRuns);
-    QList<double> gamePeaks, barePeaks;
-    for (int run = 0; run < kPeakRuns; ++run) {
-        gamePeaks.append(runChild(QStringLiteral("peak-game")).toDouble() / 1024);
-        barePeaks.append(runChild(QStringLiteral("peak-bare")).toDouble() / 1024);
+    std::fprintf(stderr, "bench: start-up and memory, %d rounds...\n", kRounds);
+    QList<QMap<QString, double>> gameSteps, floorSteps; // each round's median of each step
+    QList<double> gameStarts, floorStarts, startRatios, gamePeaks, floorPeaks, peakRatios;
+    QList<double> menuFloorPeaks; // for comparison: a floor that draws text
+
+    for (int round = 0; round < kRounds; ++round) {
+        QList<QMap<QString, double>> game, floor;
+        for (int run = 0; run < kStartsPerRound; ++run) {
+            game.append(startUpSteps(QStringLiteral(TORGOVANT_PROGRAM), {}, kGameSteps));
+            floor.append(startUpSteps(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")},
+                                      kFloorSteps));
+        }
+        gameSteps.append(medianSteps(game, kGameSteps));
+        floorSteps.append(medianSteps(floor, kFloorSteps));
+        gameStarts.append(gameSteps.last().value(QStringLiteral("painted")));
+        floorStarts.append(floorSteps.last().value(QStringLiteral("painted")));
+        startRatios.append(gameStarts.last() / floorStarts.last());
+        gamePeaks.append(peakMiB(QStringLiteral(TORGOVANT_PROGRAM), {}, true));
+        floorPeaks.append(
+            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("empty")}, false));
+        peakRatios.append(gamePeaks.last() / floorPeaks.last());
+        menuFloorPeaks.append(
+            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, false));
     }
-    rows.append({QStringLiteral("peak memory of a whole game (median)"), median(gamePeaks),
-                 median(barePeaks), QStringLiteral("MiB"), 1.25});
+    rows.append({QStringLiteral("start to the menu painted"), median(gameStarts),
+                 median(floorStarts), QStringLiteral("ms"), 1.1});
+    rows.append({QStringLiteral("peak memory, every window open"), median(gamePeaks),
+                 median(floorPeaks), QStringLiteral("MiB"), 1.15});
 
     server.kill();
     server.waitForFinished();
@@ -308,6 +424,36 @@ int drive()
                     row.value, qPrintable(row.unit), row.floor, qPrintable(row.unit), ratio,
                     row.goal, ok ? "" : " MISSED");
     }
+    std::printf("\nOver %d rounds, the range of the rounds' medians: start-up ratio %s, memory "
+                "ratio %s; game %s ms and %s MiB, floors %s ms and %s MiB.\n",
+                kRounds, qPrintable(range(startRatios, 2)), qPrintable(range(peakRatios, 3)),
+                qPrintable(range(gameStarts, 1)), qPrintable(range(gamePeaks, 2)),
+                qPrintable(range(floorStarts, 1)), qPrintable(range(floorPeaks, 2)));
+    std::printf("The menu floor's peak memory, for comparison: %.2f MiB (%s), the game %.2f times "
+                "it.\n",
+                median(menuFloorPeaks), qPrintable(range(menuFloorPeaks, 2)),
+                median(gamePeaks) / median(menuFloorPeaks));
+    std::printf("\nThe start-up's steps, each from the end of the one before (ms; the median of "
+                "the rounds' medians, and their range):\n\n| step | torgovant | menu floor |\n"
+                "|---|---:|---:|\n");
+    for (const QString& step : kGameSteps) {
+        auto cell = [&](const QList<QMap<QString, double>>& rounds, const QStringList& steps) {
+            if (!steps.contains(step))
+                return QString();
+            const qsizetype at = steps.indexOf(step);
+            QList<double> lengths;
+            for (const QMap<QString, double>& r : rounds)
+                lengths.append(r.value(step) - (at > 0 ? r.value(steps[at - 1]) : 0.0));
+            return QString::number(median(lengths), 'f', 2) + QStringLiteral(" (") +
+                   range(lengths, 2) + u')';
+        };
+        std::printf("| %s | %s | %s |\n", qPrintable(stepName(step)),
+                    qPrintable(cell(gameSteps, kGameSteps)),
+                    qPrintable(cell(floorSteps, kFloorSteps)));
+    }
+    std::printf("| **to the menu painted** | %.2f (%s) | %.2f (%s) |\n", median(gameStarts),
+                qPrintable(range(gameStarts, 2)), median(floorStarts),
+                qPrintable(range(floorStarts, 2)));
     return met ? 0 : 2;
 }
 
@@ -316,18 +462,14 @@ int drive()
 int main(int argc, char* argv[])
 {
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    if (mode.isEmpty()) {
+    if (mode.isEmpty() || mode == QLatin1String("--start-only")) {
         QCoreApplication app(argc, argv);
-        return drive();
+        return drive(mode.isEmpty());
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (mode == QLatin1String("idle-game") || mode == QLatin1String("idle-floor"))
         return idle(mode == QLatin1String("idle-game"));
-    if (mode == QLatin1String("start-menu") || mode == QLatin1String("start-bare"))
-        return startUp(mode == QLatin1String("start-menu"));
-    if (mode == QLatin1String("peak-game") || mode == QLatin1String("peak-bare"))
-        return peak(mode == QLatin1String("peak-game"));
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -8,17 +8,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <mutex>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -185,57 +186,61 @@ WindowSystemChoice chooseWindowSystem(const DisplayEnvironment& environment,
 XAnswer askXServer(const QByteArray& display, QString* reason)
 {
 #ifdef TORGOVANT_HAVE_XCB
-    // A child of its own: libxcb writes a refusal's reason straight to file
-    // descriptor 2, which the child points at a pipe, and a server that never
-    // answers keeps only the child waiting, which is then killed. The process
-    // has no other thread yet, so the child may run libxcb after fork().
+    // On a thread of its own, with file descriptor 2 pointed at a pipe
+    // meanwhile: libxcb writes a refusal's reason straight to it, and a server
+    // that never answers keeps only that thread waiting, left behind for as
+    // long as the process lives. Nothing else runs meanwhile that could write
+    // to stderr. A thread rather than a forked child, which cost more than the
+    // question itself.
     int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0)
+    if (::pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0)
         return XAnswer::Answers; // not asked: Qt's own connection will tell
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(channel[0]);
-        ::close(channel[1]);
+    const int standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (standardError < 0 || ::dup2(channel[1], STDERR_FILENO) < 0) {
+        for (const int fd : {channel[0], channel[1], standardError})
+            if (fd >= 0)
+                ::close(fd);
         return XAnswer::Answers;
     }
-    if (child == 0) {
-        ::dup2(channel[1], STDERR_FILENO);
-        xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-        ::_exit(xcb_connection_has_error(connection) ? 1 : 0);
-    }
     ::close(channel[1]);
-    QByteArray said;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kXAnswerMs);
-    bool ended = false;
-    while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd wait{channel[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        char buffer[512];
-        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            ended = true; // the child is gone
-        else if (said.size() < 4096)
-            said.append(buffer, got);
+    struct Question
+    {
+        QByteArray display;
+        std::promise<bool> answered; // whether the server took us
+    };
+    auto question = std::make_shared<Question>();
+    question->display = display;
+    std::future<bool> answer = question->answered.get_future();
+    bool asked = true;
+    try {
+        std::thread([question] {
+            xcb_connection_t* connection = xcb_connect(question->display.constData(), nullptr);
+            const bool connected = !xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            question->answered.set_value(connected);
+        }).detach();
+    } catch (const std::system_error&) {
+        asked = false; // no thread to be had: Qt's own connection will tell
     }
+    const bool ended = asked && answer.wait_for(std::chrono::milliseconds(kXAnswerMs)) ==
+                                    std::future_status::ready;
+    // Closes the pipe's only writing end: what a server that answers too late
+    // has libxcb write goes to stderr as it comes.
+    ::dup2(standardError, STDERR_FILENO);
+    ::close(standardError);
+    if (!asked) {
+        ::close(channel[0]);
+        return XAnswer::Answers;
+    }
+    QByteArray said;
+    char buffer[512];
+    ssize_t got;
+    while (said.size() < 4096 && (got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, got);
     ::close(channel[0]);
     if (!ended)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!ended)
         return XAnswer::Silent;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (answer.get())
         return XAnswer::Answers;
     *reason = QString::fromLocal8Bit(said).simplified();
     return XAnswer::Refuses;

@@ -59,7 +59,7 @@ struct WindowSystemChoice
 WindowSystemChoice chooseWindowSystem(const DisplayEnvironment& environment,
                                       const QStringList& arguments, const XProbe& askX);
 
-// Asks the X server `display` names, in a child process, for at most kXAnswerMs.
+// Asks the X server `display` names, on a thread, for at most kXAnswerMs.
 XAnswer askXServer(const QByteArray& display, QString* reason);
 
 // Gives Qt the chosen platforms: QT_QPA_PLATFORM, with any -platform argument

@@ -17,11 +17,17 @@ const QString kQtSourceLanguage = QStringLiteral("en");
 
 QStringList translatedLanguages()
 {
+    // Picked by hand: a name filter is a wildcard, which QDir matches through
+    // a compiled regular expression, and PCRE2's pages cost more memory than
+    // everything else the choice of the language does.
+    const QString suffix = QStringLiteral(".qm");
     QStringList languages;
-    const QStringList files =
-        QDir(kTranslations).entryList({kGamePrefix + QStringLiteral("*.qm")}, QDir::Files);
-    for (const QString& file : files)
-        languages.append(file.mid(kGamePrefix.size()).chopped(3));
+    const QStringList files = QDir(kTranslations).entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        if (file.startsWith(kGamePrefix) && file.endsWith(suffix) &&
+            file.size() > kGamePrefix.size() + suffix.size())
+            languages.append(file.mid(kGamePrefix.size()).chopped(suffix.size()));
+    }
     return languages;
 }
 

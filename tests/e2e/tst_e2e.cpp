@@ -588,6 +588,7 @@ private slots:
     void startsWherePlainQtStarts_data();
     void startsWherePlainQtStarts();
     void offscreenNeedsNoDisplay();
+    void startUpIsTracedOnlyWhenAsked();
     void commandLineIsAnsweredWithoutADisplay_data();
     void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
@@ -1192,6 +1193,64 @@ void TestEndToEnd::offscreenNeedsNoDisplay()
     QVERIFY2(!read("maps").contains("libqxcb.so"), "it went to X all the same");
     program.kill();
     program.waitForFinished();
+}
+
+// The bench splits the start-up by the program's own trace: every step, in
+// the order main() takes them, on one clock, and nothing of it unless asked.
+void TestEndToEnd::startUpIsTracedOnlyWhenAsked()
+{
+    const QStringList steps{QStringLiteral("main"),           QStringLiteral("command line"),
+                            QStringLiteral("platform"),       QStringLiteral("application"),
+                            QStringLiteral("fonts"),          QStringLiteral("translator"),
+                            QStringLiteral("record's place"), QStringLiteral("menu"),
+                            QStringLiteral("painted")};
+    for (const bool traced : {true, false}) {
+        QTemporaryDir folder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path());
+        environment.remove(QStringLiteral("TORGOVANT_STARTUP_TRACE"));
+        if (traced)
+            environment.insert(QStringLiteral("TORGOVANT_STARTUP_TRACE"), QStringLiteral("1"));
+        QProcess program;
+        dieWithParent(program);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(TORGOVANT_EXE),
+                      {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+        QVERIFY(program.waitForStarted());
+        // Up once its menu is painted, or, untraced, once its event loop waits:
+        // the main thread blocked in poll (7) or ppoll (271).
+        QByteArray told;
+        auto waiting = [&] {
+            QFile call(QStringLiteral("/proc/%1/syscall").arg(program.processId()));
+            const QByteArray number =
+                call.open(QIODevice::ReadOnly) ? call.readAll().split(' ').value(0) : QByteArray();
+            return number == "7" || number == "271";
+        };
+        const bool up = waitFor([&] {
+            told += program.readAllStandardError();
+            return traced ? told.contains("torgovant-trace painted ") : waiting();
+        });
+        QVERIFY2(up, told.constData());
+        QCOMPARE(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+        told += program.readAllStandardError();
+
+        QStringList seen;
+        qint64 last = 0;
+        for (const QByteArray& line : told.split('\n')) {
+            if (!line.startsWith("torgovant-trace "))
+                continue;
+            const qsizetype space = line.lastIndexOf(' ');
+            seen.append(QString::fromUtf8(line.mid(16, space - 16)));
+            const qint64 at = line.mid(space + 1).toLongLong();
+            QVERIFY2(at >= last, line.constData());
+            last = at;
+        }
+        QCOMPARE(seen, traced ? steps : QStringList());
+    }
 }
 
 void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The floors the game's start-up and memory are measured against: plain Qt
+// programs that show what the game must show and nothing of its own.
+//   torgovant-floor menu    a window of the menu's size with its four captioned buttons
+//   torgovant-floor empty   an empty window of the same size
+// Both trace their start-up as the game does, with TORGOVANT_STARTUP_TRACE set.
+#include "shell/startuptrace.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char* argv[])
+{
+    traceStartUp("main");
+    const bool menu = argc > 1 && std::strcmp(argv[1], "menu") == 0;
+    if (argc < 2 || (!menu && std::strcmp(argv[1], "empty") != 0)) {
+        std::fputs("usage: torgovant-floor menu|empty\n", stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    traceStartUp("application");
+    QWidget window;
+    window.resize(322, 265);
+    if (menu) {
+        const char* captions[] = {"Начать игру", "Помощь", "Рекордсмен", "Выход"};
+        int top = 8;
+        for (const char* caption : captions) {
+            auto* button = new QPushButton(QString::fromUtf8(caption), &window);
+            button->setGeometry(8, top, 305, 57);
+            top += 64;
+        }
+    }
+    window.show();
+    traceStartUp("menu");
+    traceFirstPaint(&window);
+    return app.exec();
+}
