@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Code page 1251, the record file's: one byte for each character.
+
+// The characters of `bytes`, one for each byte. Every byte has one.
+QString fromCodePage1251(QByteArrayView bytes);
+
+// The byte of each character of `text`; a character the code page lacks
+// becomes "?", a character outside the BMP (a pair of surrogates) one "?".
+QByteArray toCodePage1251(QStringView text);
