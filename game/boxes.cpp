@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes.h"
 
-#include "records/recordfile.h"
+#include "records/codepage.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -46,7 +46,7 @@ public:
         kept.reserve(input.size());
         int keptBeforeCursor = 0;
         for (qsizetype i = 0; i < input.size(); ++i) {
-            if (!RecordFile::keeps(input[i]))
+            if (!inCodePage1251(input[i]))
                 continue;
             kept += input[i];
             if (i < pos)

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
 
-#include <QCoreApplication>
+#include "codepage.h"
+#include "descriptor.h"
+#include "reasons.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -47,185 +49,6 @@ constexpr int kPlaceAttempts = 3;
 constexpr int kLockPollMs = 10;
 // Links followed from the record's name to the file a store replaces.
 constexpr int kMaxLinks = 40;
-// Code page 1251 above ASCII: the character of each byte from 0x80 to 0xFF, as
-// the system's converter decodes it (0x98, undefined in the code page, stands
-// for U+0098). A table of our own, not the converter: opening that converter
-// maps in pages of its library and data that the rest of the program never needs.
-// clang-format off
-constexpr char16_t kUpperHalf[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-};
-// clang-format on
-
-QString decode(const QByteArray& bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = QChar(b < 0x80 ? char16_t(b) : kUpperHalf[b - 0x80]);
-    }
-    return text;
-}
-
-// The byte of `c` in the code page, or none.
-std::optional<char> encode(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return char(c.unicode());
-    static const auto byCharacter = [] {
-        std::array<std::pair<char16_t, unsigned char>, 128> pairs{};
-        for (int i = 0; i < 128; ++i)
-            pairs[i] = {kUpperHalf[i], static_cast<unsigned char>(0x80 + i)};
-        std::sort(pairs.begin(), pairs.end());
-        return pairs;
-    }();
-    const auto found = std::lower_bound(byCharacter.begin(), byCharacter.end(),
-                                        std::pair{c.unicode(), static_cast<unsigned char>(0)});
-    if (found == byCharacter.end() || found->first != c.unicode())
-        return std::nullopt;
-    return char(found->second);
-}
-
-QString storableLine(const QString& text)
-{
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            line += u' ';
-            ++i;
-        } else if (c == u'\r' || c == u'\n') {
-            line += u' ';
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            line += u'?';
-            ++i;
-        } else {
-            line += encode(c) ? c : QChar(u'?');
-        }
-    }
-    return line;
-}
-
-// A descriptor that closes itself.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
-// The reasons, in the player's language when the file is written.
-QString said(const char* reason)
-{
-    return QCoreApplication::translate("RecordFile", reason);
-}
-
-constexpr const char* kNotRegular =
-    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда не является обычным файлом");
-constexpr const char* kFileReadOnly =
-    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда доступен только для чтения");
-constexpr const char* kNoReading =
-    QT_TRANSLATE_NOOP("RecordFile", "нет прав на чтение файла рекорда");
-constexpr const char* kHeldElsewhere =
-    QT_TRANSLATE_NOOP("RecordFile", "файл рекорда занят другой программой");
-constexpr const char* kDiskReadOnly =
-    QT_TRANSLATE_NOOP("RecordFile", "диск доступен только для чтения");
-constexpr const char* kNoSpace = QT_TRANSLATE_NOOP("RecordFile", "нет места на диске");
-constexpr const char* kTooLarge =
-    QT_TRANSLATE_NOOP("RecordFile", "файл превысил допустимый размер");
-constexpr const char* kIoError = QT_TRANSLATE_NOOP("RecordFile", "ошибка ввода-вывода диска");
-constexpr const char* kWriteError = QT_TRANSLATE_NOOP("RecordFile", "ошибка записи файла рекорда");
-
-QString notFound(RecordFile::Place place)
-{
-    return place == RecordFile::Place::DataFolder
-               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока не найдена"))
-               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры не найдена"));
-}
-
-QString unreachable(RecordFile::Place place)
-{
-    return place == RecordFile::Place::DataFolder
-               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока недоступна"))
-               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры недоступна"));
-}
-
-QString notWritable(RecordFile::Place place)
-{
-    return place == RecordFile::Place::DataFolder
-               ? said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку данных игрока"))
-               : said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку игры"));
-}
-
-// What the failed call was doing: a refusal to read is not a refusal to write.
-enum class Access
-{
-    Read,
-    Write,
-};
-
-// The player's words for the error of the system call that failed.
-QString reasonFor(int error, RecordFile::Place place, Access access = Access::Write)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return said(kNoSpace);
-    case EFBIG:
-        return said(kTooLarge);
-    case EIO:
-        return said(kIoError);
-    case EROFS:
-        return said(kDiskReadOnly);
-    case EACCES:
-    case EPERM:
-        return access == Access::Read ? said(kNoReading) : notWritable(place);
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return unreachable(place);
-    default:
-        return said(kWriteError);
-    }
-}
-
 // Opens the folder `path` one name at a time, each relative to the folder
 // before it, so that no length of path is too long to reach. With `create`,
 // the missing folders on the way are made, private as the XDG rules ask.
@@ -378,11 +201,11 @@ int refusalToReplace(const Target& target)
 QString refusalReason(const Target& target, int error, RecordFile::Place place)
 {
     if (target.found == Found::NotRegular)
-        return said(kNotRegular);
+        return reasons::notRegular();
     if (target.found == Found::File && error != 0 && error != EROFS &&
         ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
-        return said(kFileReadOnly);
-    return reasonFor(error, place);
+        return reasons::fileReadOnly();
+    return reasons::forError(error, place);
 }
 
 QStringList splitLines(const QString& text)
@@ -409,10 +232,10 @@ RecordFile::Reading readTarget(const Target& target, RecordFile::Place place)
     case Found::Nothing:
         return {};
     case Found::NotRegular:
-        return {{}, said(kNotRegular)};
+        return {{}, reasons::notRegular()};
     case Found::Foreign:
     case Found::Error:
-        return {{}, reasonFor(target.error, place, Access::Read)};
+        return {{}, reasons::forError(target.error, place, reasons::Access::Read)};
     case Found::File:
         break;
     }
@@ -422,11 +245,13 @@ RecordFile::Reading readTarget(const Target& target, RecordFile::Place place)
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status = {};
     if (!file.valid())
-        return {{}, errno == ELOOP ? said(kNotRegular) : reasonFor(errno, place, Access::Read)};
+        return {{},
+                errno == ELOOP ? reasons::notRegular()
+                               : reasons::forError(errno, place, reasons::Access::Read)};
     if (::fstat(file.get(), &status) != 0)
-        return {{}, reasonFor(errno, place, Access::Read)};
+        return {{}, reasons::forError(errno, place, reasons::Access::Read)};
     if (!S_ISREG(status.st_mode))
-        return {{}, said(kNotRegular)};
+        return {{}, reasons::notRegular()};
     QByteArray bytes(RecordFile::kMaxBytesRead, Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -434,24 +259,29 @@ RecordFile::Reading readTarget(const Target& target, RecordFile::Place place)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return {{}, reasonFor(errno, place, Access::Read)};
+            return {{}, reasons::forError(errno, place, reasons::Access::Read)};
         if (n == 0)
             break;
         done += n;
     }
     bytes.truncate(done);
-    return {splitLines(decode(bytes)), {}};
+    return {splitLines(fromCodePage1251(bytes)), {}};
+}
+
+// One line of the record: the text in the code page, each line break in it a
+// blank, so that no name can make a line of its own. Only CR and LF are
+// written as their own bytes, so the breaks are found after the encoding.
+QByteArray storableLine(const QString& text)
+{
+    QByteArray line = toCodePage1251(text);
+    line.replace("\r\n", " ");
+    line.replace('\r', ' ').replace('\n', ' ');
+    return line;
 }
 
 QByteArray encodedRecord(const QString& name, const QString& moneyText)
 {
-    const QString text = storableLine(name) + QStringLiteral("\r\n") + storableLine(moneyText) +
-                         QStringLiteral("\r\n");
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes += encode(c).value_or('?');
-    return bytes;
+    return storableLine(name) + "\r\n" + storableLine(moneyText) + "\r\n";
 }
 
 // Writes all of `bytes`; on failure errno names the cause. A write that takes
@@ -590,25 +420,26 @@ std::optional<QByteArray> writeNewFile(int folder, mode_t mode, bool keepMode,
 // the old record or the new one, and at most the new file's name beside them,
 // which the next store removes. Once the rename is done the record is stored:
 // the file holds it, whatever the folder's sync says after.
-RecordFile::WriteResult replace(const Target& target, RecordFile::Place place,
+RecordFile::StoreResult replace(const Target& target, RecordFile::Place place,
                                 const QByteArray& bytes, bool locked)
 {
+    using Outcome = RecordFile::Outcome;
     if (const int refusal = refusalToReplace(target))
-        return {false, refusalReason(target, refusal, place)};
+        return {Outcome::Failed, refusalReason(target, refusal, place)};
     const int folder = target.folder.get();
     removeLeftovers(folder, locked);
     const bool exists = target.found == Found::File;
     const mode_t mode = exists ? target.status.st_mode & 07777 : 0666;
     const std::optional<QByteArray> name = writeNewFile(folder, mode, exists, bytes);
     if (!name)
-        return {false, reasonFor(errno, place)};
+        return {Outcome::Failed, reasons::forError(errno, place)};
     if (::renameat(folder, name->constData(), folder, target.name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(folder, name->constData(), 0);
-        return {false, reasonFor(error, place)};
+        return {Outcome::Failed, reasons::forError(error, place)};
     }
     ::fsync(folder);
-    return {true, {}};
+    return {Outcome::Stored, {}};
 }
 
 // The record in `folder`, or the seed's where nothing stands at its name. A
@@ -696,7 +527,7 @@ RecordFile::Where RecordFile::where() const
             return {data, Place::DataFolder, program, {}};
         if (errno != ENOENT && errno != ENOTDIR)
             return {data, Place::DataFolder, program,
-                    reasonFor(errno, Place::DataFolder, Access::Read)};
+                    reasons::forError(errno, Place::DataFolder, reasons::Access::Read)};
     }
     if (!program.isEmpty() && m_beside == Beside::Replaceable && replaceableIn(program))
         return {program, Place::ProgramFolder, {}, {}};
@@ -730,26 +561,13 @@ RecordFile::Reading RecordFile::readRecord() const
         return {};
     const Descriptor folder = openPath(at.folder, O_PATH);
     if (!folder.valid() && errno != ENOENT && errno != ENOTDIR)
-        return {{}, reasonFor(errno, at.place, Access::Read)};
+        return {{}, reasons::forError(errno, at.place, reasons::Access::Read)};
     return recordOrSeed(folder.get(), at.place, at.seedFolder);
 }
 
 QStringList RecordFile::readRecordLines() const
 {
     return readRecord().lines;
-}
-
-RecordFile::WriteResult RecordFile::writeRecord(const QString& name, const QString& moneyText) const
-{
-    const Where at = where();
-    if (!at.failure.isEmpty())
-        return {false, at.failure};
-    if (at.folder.isEmpty())
-        return {false, notFound(at.place)};
-    const Descriptor folder = openPath(at.folder, O_RDONLY);
-    if (!folder.valid())
-        return {false, unreachable(at.place)};
-    return replace(resolve(folder.get()), at.place, encodedRecord(name, moneyText), false);
 }
 
 RecordFile::StoreResult
@@ -763,13 +581,14 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         if (!at.failure.isEmpty())
             return {Outcome::Failed, at.failure};
         if (at.folder.isEmpty())
-            return {Outcome::Failed, notFound(at.place)};
+            return {Outcome::Failed, reasons::notFound(at.place)};
         // The player's data folder is made by the first store; the program's
         // folder never is: one that went while the game ran stays gone.
         const bool create = at.place == Place::DataFolder;
         const Descriptor folder = openPath(at.folder, O_RDONLY, create);
         if (!folder.valid())
-            return {Outcome::Failed, create ? reasonFor(errno, at.place) : unreachable(at.place)};
+            return {Outcome::Failed,
+                    create ? reasons::forError(errno, at.place) : reasons::unreachable(at.place)};
 
         // The lock is on the folder of the file the store replaces: copies
         // whose records link to one file take turns on that file.
@@ -788,13 +607,13 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
             // Counted in time, whatever the call returns.
             if (Clock::now() >= deadline) {
                 if (lastError != EWOULDBLOCK)
-                    return {Outcome::Failed, reasonFor(lastError, at.place)};
+                    return {Outcome::Failed, reasons::forError(lastError, at.place)};
                 // Another copy of the game is named only when it can be known
                 // to be one of the player's own.
                 const std::optional<uid_t> holder = lockHoldersUser(target.folder.get());
                 if (holder && *holder == ::geteuid())
                     return {Outcome::Busy, {}};
-                return {Outcome::Failed, said(kHeldElsewhere)};
+                return {Outcome::Failed, reasons::heldElsewhere()};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
         }
@@ -818,12 +637,6 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
             return {Outcome::Failed, record.failure};
         if (!beats(record.lines))
             return {Outcome::NotBetter, {}};
-        const WriteResult written = replace(now, at.place, encodedRecord(name, moneyText), locked);
-        return {written.saved ? Outcome::Stored : Outcome::Failed, written.reason};
+        return replace(now, at.place, encodedRecord(name, moneyText), locked);
     }
-}
-
-bool RecordFile::keeps(QChar c)
-{
-    return encode(c).has_value();
 }

@@ -41,12 +41,6 @@ public:
         Seed,        // a distribution's shipped file: read until a record is stored, never written
     };
 
-    struct WriteResult
-    {
-        bool saved = false;
-        QString reason; // for the player, in the game's language; empty when saved
-    };
-
     enum class Outcome
     {
         Stored,
@@ -100,24 +94,19 @@ public:
     // The lines alone: none when the record is missing or unreadable.
     QStringList readRecordLines() const;
 
-    // Whether the file keeps `c` as it is: a character of code page 1251. Any
-    // other is stored as "?".
-    static bool keeps(QChar c);
-
-    // Replaces the file, atomically and durably, with `name` and `moneyText`. A
-    // line break in either becomes a blank; a character outside code page 1251
-    // becomes "?". A link is written through only to an existing regular file.
-    // On failure the old file stays as it was. Once the new file has taken the
-    // old one's place the record counts as stored, even if the folder's sync
-    // then fails: what the player is told matches what the file holds.
-    WriteResult writeRecord(const QString& name, const QString& moneyText) const;
-
-    // Stores `name` and `moneyText` if `beats` says they beat the record as it
-    // stands when read again, all while holding a lock against other copies of
-    // the game (waiting up to `waitMs` for it). The lock is the kernel's, on the
-    // folder of the file actually replaced, a link's target's included: it goes
-    // with the copy that held it, however that copy ends. A record that cannot
-    // be read is never replaced.
+    // The one way a record is written. Stores `name` and `moneyText` if `beats`
+    // says they beat the record as it stands when read again, all while holding
+    // a lock against other copies of the game (waiting up to `waitMs` for it).
+    // The lock is the kernel's, on the folder of the file actually replaced, a
+    // link's target's included: it goes with the copy that held it, however that
+    // copy ends. A record that cannot be read is never replaced.
+    //
+    // The file is replaced atomically and durably. A line break in either text
+    // becomes a blank; a character outside code page 1251 becomes "?". A link
+    // is written through only to an existing regular file. On failure the old
+    // file stays as it was. Once the new file has taken the old one's place the
+    // record counts as stored, even if the folder's sync then fails: what the
+    // player is told matches what the file holds.
     //
     // What the store believes: in a sticky folder that others may write to, a
     // link is followed only when the player or the folder's owner made it, as

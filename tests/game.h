@@ -43,7 +43,9 @@ struct Game
     bool clockRunning() const { return timer("Timer1")->isActive(); }
     void storeRecord(const QString& name, const QString& money)
     {
-        QVERIFY(records.writeRecord(name, money).saved);
+        const auto stored =
+            records.storeIfBetter(name, money, [](const QStringList&) { return true; });
+        QCOMPARE(stored.outcome, RecordFile::Outcome::Stored);
     }
     QStringList record() const { return records.readRecordLines(); }
 };

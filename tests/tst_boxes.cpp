@@ -174,7 +174,9 @@ void TestBoxes::nameBoxTakesOnlyWhatTheRecordKeeps()
 
     QTemporaryDir folder;
     const RecordFile records(folder.path());
-    QVERIFY(records.writeRecord(*name, QStringLiteral(" 500")).saved);
+    const auto result = records.storeIfBetter(*name, QStringLiteral(" 500"),
+                                              [](const QStringList&) { return true; });
+    QCOMPARE(result.outcome, RecordFile::Outcome::Stored);
     QFile file(records.path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().toHex(' '), stored.toHex(' '));

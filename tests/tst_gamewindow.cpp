@@ -1079,7 +1079,9 @@ void TestGameWindow::windowGoneInsideAClockBoxGoesNoFurther()
         FakeBoxes boxes;
         QTemporaryDir folder;
         const RecordFile records(folder.path());
-        QVERIFY(records.writeRecord(QStringLiteral("A"), QStringLiteral(" 1")).saved);
+        const auto anyBeats = [](const QStringList&) { return true; };
+        QCOMPARE(records.storeIfBetter(QStringLiteral("A"), QStringLiteral(" 1"), anyBeats).outcome,
+                 RecordFile::Outcome::Stored);
         int recordWindowShown = 0;
         QPointer<GameWindow> window =
             new GameWindow(state, random, boxes, records, [&] { ++recordWindowShown; });
@@ -1093,7 +1095,10 @@ void TestGameWindow::windowGoneInsideAClockBoxGoesNoFurther()
             ++opened;
             // The record that another copy stores while the name box is open.
             if (opened == 2 && box == 3)
-                QVERIFY(records.writeRecord(QStringLiteral("B"), QStringLiteral(" 900")).saved);
+                QCOMPARE(
+                    records.storeIfBetter(QStringLiteral("B"), QStringLiteral(" 900"), anyBeats)
+                        .outcome,
+                    RecordFile::Outcome::Stored);
             if (opened != box)
                 return;
             if (gone == Gone::WindowDeleted)

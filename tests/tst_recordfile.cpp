@@ -297,6 +297,14 @@ Playground::Run Playground::storeBeside(const QStringList& wrapper)
                options);
 }
 
+// Stores `name` and `money` whatever the record holds: the store's one write,
+// with a rule that anything beats.
+RecordFile::StoreResult storeOver(const RecordFile& records, const QString& name,
+                                  const QString& money)
+{
+    return records.storeIfBetter(name, money, [](const QStringList&) { return true; });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Situation)
@@ -416,15 +424,15 @@ void TestRecordFile::writeThenReadGivesBothTexts()
     QFETCH(QString, name);
     QFETCH(QString, money);
     const RecordFile file(m_dir->path());
-    QVERIFY(file.writeRecord(name, money).saved);
+    QCOMPARE(storeOver(file, name, money).outcome, RecordFile::Outcome::Stored);
     QCOMPARE(file.readRecordLines(), (QStringList{name, money}));
 }
 
 void TestRecordFile::writesCodePage1251WithCrLf()
 {
     const RecordFile file(m_dir->path());
-    const auto result = file.writeRecord(QStringLiteral("Ёж"), QStringLiteral(" 500"));
-    QVERIFY(result.saved);
+    const auto result = storeOver(file, QStringLiteral("Ёж"), QStringLiteral(" 500"));
+    QCOMPARE(result.outcome, RecordFile::Outcome::Stored);
     QVERIFY(result.reason.isEmpty());
     QCOMPARE(contents(m_path), QByteArray("\xA8\xE6\r\n 500\r\n"));
     QCOMPARE(file.path(), m_path);
@@ -433,8 +441,9 @@ void TestRecordFile::writesCodePage1251WithCrLf()
 void TestRecordFile::writingReplacesALongerFile()
 {
     put(m_path, QByteArray("A very long old holder name\r\n 99999999\r\nthird\r\nfourth\r\n"));
-    QVERIFY(
-        RecordFile(m_dir->path()).writeRecord(QStringLiteral("Bo"), QStringLiteral(" 1")).saved);
+    QCOMPARE(
+        storeOver(RecordFile(m_dir->path()), QStringLiteral("Bo"), QStringLiteral(" 1")).outcome,
+        RecordFile::Outcome::Stored);
     QCOMPARE(contents(m_path), QByteArray("Bo\r\n 1\r\n"));
 }
 
@@ -466,7 +475,8 @@ void TestRecordFile::codePageIsTheSystemConverters()
         const bool held = byte.size() == 1 && decoder.decode(byte) == QString(c);
         expected += held ? byte : QByteArray("?");
     }
-    QVERIFY(file.writeRecord(everyCharacter, QStringLiteral(" 1")).saved);
+    QCOMPARE(storeOver(file, everyCharacter, QStringLiteral(" 1")).outcome,
+             RecordFile::Outcome::Stored);
     QCOMPARE(contents(m_path), expected + "\r\n 1\r\n");
 }
 
@@ -489,7 +499,7 @@ void TestRecordFile::lineBreaksAndForeignCharactersCannotForgeLines()
     QFETCH(QString, name);
     QFETCH(QByteArray, stored);
     const RecordFile file(m_dir->path());
-    QVERIFY(file.writeRecord(name, QStringLiteral(" 5")).saved);
+    QCOMPARE(storeOver(file, name, QStringLiteral(" 5")).outcome, RecordFile::Outcome::Stored);
     QCOMPARE(contents(m_path), stored);
     QCOMPARE(file.readRecordLines().size(), 2);
 }
@@ -515,7 +525,8 @@ void TestRecordFile::hostileFilesAreReadWithinTheBound()
 
     // The largest record the game writes still reads back whole.
     const QString longest(32767, u'ж');
-    QVERIFY(file.writeRecord(longest, QStringLiteral("-1.79769313486232E+308")).saved);
+    QCOMPARE(storeOver(file, longest, QStringLiteral("-1.79769313486232E+308")).outcome,
+             RecordFile::Outcome::Stored);
     lines = file.readRecordLines();
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], longest);
@@ -527,9 +538,8 @@ void TestRecordFile::writeIntoAMissingFolderFailsAndSaysWhy()
     // Root writes into read-only folders, so use a "folder" that is a regular file.
     const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
     put(blocker, "not a folder");
-    const auto result =
-        RecordFile(blocker).writeRecord(QStringLiteral("Ann"), QStringLiteral(" 5"));
-    QVERIFY(!result.saved);
+    const auto result = storeOver(RecordFile(blocker), QStringLiteral("Ann"), QStringLiteral(" 5"));
+    QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(result.reason, QStringLiteral("папка игры недоступна"));
     QCOMPARE(contents(blocker), QByteArray("not a folder"));
 }
@@ -546,12 +556,12 @@ void TestRecordFile::fullDiskLeavesTheOldRecord()
     rlimit tight = saved;
     tight.rlim_cur = 8;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &tight) == 0);
-    const auto result = RecordFile(m_dir->path())
-                            .writeRecord(QStringLiteral("Newcomer"), QStringLiteral(" 123456"));
+    const auto result =
+        storeOver(RecordFile(m_dir->path()), QStringLiteral("Newcomer"), QStringLiteral(" 123456"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    QVERIFY(!result.saved);
+    QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(result.reason, QStringLiteral("файл превысил допустимый размер"));
     QCOMPARE(contents(m_path), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"ntgv.tgv"});
@@ -786,11 +796,7 @@ void TestRecordFile::noFolderAtAllReadsNothingAndRefusesToWrite()
     put(m_path, "Decoy\r\n 999\r\n");
     const RecordFile nowhere{QByteArray()};
     QVERIFY(nowhere.readRecordLines().isEmpty());
-    const auto written = nowhere.writeRecord(QStringLiteral("Ann"), QStringLiteral(" 5"));
-    QVERIFY(!written.saved);
-    QCOMPARE(written.reason, QStringLiteral("папка игры не найдена"));
-    const auto stored = nowhere.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
-                                              [](const QStringList&) { return true; });
+    const auto stored = storeOver(nowhere, QStringLiteral("Ann"), QStringLiteral(" 5"));
     QCOMPARE(stored.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(stored.reason, QStringLiteral("папка игры не найдена"));
     QCOMPARE(contents(m_path), QByteArray("Decoy\r\n 999\r\n"));
@@ -1065,9 +1071,8 @@ void TestRecordFile::aFullDiskNamesItsCause()
     }
     ::close(filler);
 
-    const auto result = RecordFile(QFile::decodeName(disk))
-                            .storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 500"),
-                                           [](const QStringList&) { return true; });
+    const auto result = storeOver(RecordFile(QFile::decodeName(disk)), QStringLiteral("Ann"),
+                                  QStringLiteral(" 500"));
     QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(result.reason, QStringLiteral("нет места на диске"));
     QCOMPARE(readBytes(disk + "/ntgv.tgv"), QByteArray("Old\r\n 1\r\n"));
@@ -1127,8 +1132,7 @@ void TestRecordFile::aDeletedProgramFolderIsNotMadeAgain()
     QVERIFY(QDir().mkdir(folder));
     const RecordFile records(folder);
     QVERIFY(QDir().rmdir(folder));
-    const auto result = records.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
-                                              [](const QStringList&) { return true; });
+    const auto result = storeOver(records, QStringLiteral("Ann"), QStringLiteral(" 5"));
     QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(result.reason, QStringLiteral("папка игры недоступна"));
     QVERIFY(!QFileInfo::exists(folder));
@@ -1140,8 +1144,7 @@ void TestRecordFile::aFifoAtTheRecordsNameIsNeitherReadNorWritten()
     QVERIFY(::mkfifo(QFile::encodeName(m_path).constData(), 0644) == 0);
     const RecordFile records(m_dir->path());
     QCOMPARE(records.readRecordLines(), QStringList{});
-    const auto result = records.storeIfBetter(QStringLiteral("Ann"), QStringLiteral(" 5"),
-                                              [](const QStringList&) { return true; });
+    const auto result = storeOver(records, QStringLiteral("Ann"), QStringLiteral(" 5"));
     QCOMPARE(result.outcome, RecordFile::Outcome::Failed);
     QCOMPARE(result.reason, kNotRegular);
     QVERIFY(QFileInfo(m_path).isSymLink() || !QFileInfo(m_path).isFile());

@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(&money, data, sizeof money);
     const QString moneyText = signedText(money);
     const QString name = QString::fromUtf8(bytes.mid(sizeof money));
-    if (!records.writeRecord(name, moneyText).saved)
+    const auto stored =
+        records.storeIfBetter(name, moneyText, [](const QStringList&) { return true; });
+    if (stored.outcome != RecordFile::Outcome::Stored)
         fail("a record was not written");
     const QStringList back = records.readRecordLines();
     if (back.size() != 2)

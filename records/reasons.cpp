@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reasons.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+
+namespace {
+
+// The reasons, in the player's language when the file is written.
+QString said(const char* reason)
+{
+    return QCoreApplication::translate("RecordFile", reason);
+}
+
+QString notWritable(RecordFile::Place place)
+{
+    return place == RecordFile::Place::DataFolder
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку данных игрока"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку игры"));
+}
+
+} // namespace
+
+namespace reasons {
+
+QString forError(int error, RecordFile::Place place, Access access)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return said(QT_TRANSLATE_NOOP("RecordFile", "нет места на диске"));
+    case EFBIG:
+        return said(QT_TRANSLATE_NOOP("RecordFile", "файл превысил допустимый размер"));
+    case EIO:
+        return said(QT_TRANSLATE_NOOP("RecordFile", "ошибка ввода-вывода диска"));
+    case EROFS:
+        return said(QT_TRANSLATE_NOOP("RecordFile", "диск доступен только для чтения"));
+    case EACCES:
+    case EPERM:
+        return access == Access::Read
+                   ? said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на чтение файла рекорда"))
+                   : notWritable(place);
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return unreachable(place);
+    default:
+        return said(QT_TRANSLATE_NOOP("RecordFile", "ошибка записи файла рекорда"));
+    }
+}
+
+QString notFound(RecordFile::Place place)
+{
+    return place == RecordFile::Place::DataFolder
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока не найдена"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры не найдена"));
+}
+
+QString unreachable(RecordFile::Place place)
+{
+    return place == RecordFile::Place::DataFolder
+               ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока недоступна"))
+               : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры недоступна"));
+}
+
+QString notRegular()
+{
+    return said(QT_TRANSLATE_NOOP("RecordFile", "файл рекорда не является обычным файлом"));
+}
+
+QString fileReadOnly()
+{
+    return said(QT_TRANSLATE_NOOP("RecordFile", "файл рекорда доступен только для чтения"));
+}
+
+QString heldElsewhere()
+{
+    return said(QT_TRANSLATE_NOOP("RecordFile", "файл рекорда занят другой программой"));
+}
+
+} // namespace reasons
