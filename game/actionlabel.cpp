@@ -1,69 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actionlabel.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 
-namespace {
-
-// A screen reader meets the label as a button it can press.
-class ActionLabelAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ActionLabelAccessible(ActionLabel* label)
-        : QAccessibleWidget(label, QAccessible::Button)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<ActionLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            label()->press();
-    }
-    QStringList keyBindingsForAction(const QString& name) const override
-    {
-        if (name != pressAction() || label()->key().isEmpty())
-            return {};
-        return {label()->key().toString(QKeySequence::NativeText)};
-    }
-    // The figure beside the action is labelled by it.
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto found = QAccessibleWidget::relations(match);
-        if ((match & QAccessible::Labelled) && label()->buddy()) {
-            if (QAccessibleInterface* figure =
-                    QAccessible::queryAccessibleInterface(label()->buddy()))
-                found.append({figure, QAccessible::Labelled});
-        }
-        return found;
-    }
-
-private:
-    ActionLabel* label() const { return static_cast<ActionLabel*>(widget()); }
-};
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("ActionLabel"))
-        return new ActionLabelAccessible(static_cast<ActionLabel*>(object));
-    return nullptr;
-}
-
-} // namespace
-
-ActionLabel::ActionLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
-    Q_UNUSED(factoryInstalled);
-}
+ActionLabel::ActionLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void ActionLabel::press()
 {

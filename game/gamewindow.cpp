@@ -3,18 +3,18 @@
 
 #include "actionlabel.h"
 #include "amountedit.h"
-#include "announcer.h"
 #include "assets/artwork.h"
 #include "assets/pictureboxes.h"
 #include "boxes.h"
+#include "gamekeys.h"
 #include "gamestate.h"
 #include "numberfield.h"
 #include "randomsource.h"
 #include "records/recordfile.h"
 #include "records/recordrule.h"
+#include "ui/announcer.h"
 #include "ui/design.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -137,7 +137,7 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     Text1->setAccessibleName(tr("Сумма для вложения в производство"));
     Text1->setAccessibleDescription(
         tr("Клавиша %1 называет состояние игры")
-            .arg(QKeySequence(kStateKey).toString(QKeySequence::NativeText)));
+            .arg(QKeySequence(GameKeys::kStateKey).toString(QKeySequence::NativeText)));
 
     announcer = new Announcer(this);
 
@@ -148,9 +148,8 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     for (const auto& [caption, figure] : captions)
         caption->setBuddy(figure);
 
-    for (const ActionKey& row : actionKeys())
-        (this->*row.action)->setKey(QKeySequence(row.key));
-    Text1->installEventFilter(this);
+    auto* keys = new GameKeys(this, Text1, {gkredit, gac, hac, proz});
+    connect(keys, &GameKeys::stateAsked, this, &GameWindow::announceState);
 
     connect(gac, &ActionLabel::mouseDown, this, &GameWindow::onGacMouseDown);
     connect(hac, &ActionLabel::mouseDown, this, &GameWindow::onHacMouseDown);
@@ -210,86 +209,6 @@ void GameWindow::write(QLabel* field, const QString& text)
 void GameWindow::setPressed(ActionLabel* label, bool pressed)
 {
     design::setTextColour(label, pressed ? kPressColour : kRestColour);
-}
-
-std::span<const GameWindow::ActionKey> GameWindow::actionKeys()
-{
-    // Keys that act as the mouse does on the labels; none of them is one of Text1's.
-    static constexpr ActionKey keys[] = {
-        {&GameWindow::gkredit, Qt::Key_F2, Qt::Key_unknown},
-        {&GameWindow::gac, Qt::Key_F3, Qt::Key_unknown},
-        {&GameWindow::hac, Qt::Key_F4, Qt::Key_unknown},
-        {&GameWindow::proz, Qt::Key_Return, Qt::Key_Enter},
-    };
-    return keys;
-}
-
-ActionLabel* GameWindow::actionForKey(int key) const
-{
-    for (const ActionKey& row : actionKeys()) {
-        if (key == row.key || (row.twin != Qt::Key_unknown && key == row.twin))
-            return this->*row.action;
-    }
-    return nullptr;
-}
-
-bool GameWindow::actionKey(QKeyEvent* event)
-{
-    // With a chord the key is Text1's, as its editing shortcuts are.
-    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (event->type() == QEvent::KeyPress && (event->modifiers() & chords))
-        return false;
-    if (event->key() == kStateKey) {
-        if (event->type() == QEvent::KeyPress && !event->isAutoRepeat())
-            announceState();
-        return true;
-    }
-    ActionLabel* action = actionForKey(event->key());
-    if (!action)
-        return false;
-    // A held key repeats: it acts once, as a held mouse button does.
-    if (event->isAutoRepeat())
-        return true;
-    if (event->type() == QEvent::KeyPress) {
-        m_heldKeys.insert(event->key());
-        action->pressKey();
-    } else if (m_heldKeys.remove(event->key())) {
-        // Only the release of a press made here: the release of the key that
-        // closed a box must not act again.
-        action->releaseKey();
-    }
-    return true;
-}
-
-bool GameWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Text1 &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return actionKey(static_cast<QKeyEvent*>(event));
-    return QWidget::eventFilter(watched, event);
-}
-
-void GameWindow::changeEvent(QEvent* event)
-{
-    // A key held while the window loses the keyboard comes up elsewhere.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
-        for (const int key : std::as_const(m_heldKeys))
-            actionForKey(key)->cancelKey();
-        m_heldKeys.clear();
-    }
-    QWidget::changeEvent(event);
-}
-
-void GameWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (!actionKey(event))
-        QWidget::keyPressEvent(event);
-}
-
-void GameWindow::keyReleaseEvent(QKeyEvent* event)
-{
-    if (!actionKey(event))
-        QWidget::keyReleaseEvent(event);
 }
 
 void GameWindow::onTimerKupTimer()

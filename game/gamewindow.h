@@ -2,18 +2,15 @@
 #pragma once
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <span>
 
 class ActionLabel;
 enum class BoxIcon;
 class AmountEdit;
 class Announcer;
 class Boxes;
-class QKeyEvent;
 class QLabel;
 class QTimer;
 class RandomSource;
@@ -54,16 +51,8 @@ public:
     // The record check of a won game.
     Tick checkRecord();
 
-    // The key that has the whole state spoken; it acts on nothing.
-    static constexpr Qt::Key kStateKey = Qt::Key_F5;
     // Speaks the whole state: money, debt, shares, sold, both prices, seconds left.
     void announceState();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     ActionLabel* addActionLabel(const char* name, const QString& text, int top);
@@ -73,21 +62,6 @@ private:
     // money or the debt schedules the repayment check.
     void write(QLabel* field, const QString& text);
     void setPressed(ActionLabel* label, bool pressed);
-    // One action's key: `key` is the one screen readers announce, `twin` acts
-    // the same (the keypad's Enter beside Return), or is Qt::Key_unknown.
-    struct ActionKey
-    {
-        ActionLabel* GameWindow::*action;
-        Qt::Key key;
-        Qt::Key twin;
-    };
-    // Every action's key, read both by the binding the action announces and by
-    // actionForKey, so that what is announced is what acts.
-    static std::span<const ActionKey> actionKeys();
-    // The action whose key `key` is, or none.
-    ActionLabel* actionForKey(int key) const;
-    // Acts on an action's key: true when `event` is one, consumed.
-    bool actionKey(QKeyEvent* event);
     // The player's figures as they stand, for what an action changed.
     struct Figures
     {
@@ -120,7 +94,6 @@ private:
         bool repaid = false;
     };
     std::optional<PendingAnnouncement> m_pending;
-    QSet<int> m_heldKeys;
 
     ActionLabel* gkredit; // "Взять кредит": take a credit
     ActionLabel* gac;     // "Купить пакет акций": buy a share package

@@ -3,6 +3,7 @@
 #include "game.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
+#include "game/gamekeys.h"
 #include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "program.h"
@@ -419,7 +420,7 @@ void TestAccessibility::theStateKeySpeaksTheWholeStateAndDoesNothingElse()
     for (ActionLabel* label : game.window.findChildren<ActionLabel*>())
         acted.push_back(std::make_unique<QSignalSpy>(label, &ActionLabel::mouseDown));
 
-    const int key = GameWindow::kStateKey;
+    const int key = GameKeys::kStateKey;
     game.key(key);
     QCOMPARE(game.spoken, QStringList{state});
     // Asked again, it is spoken again; a held key speaks once.

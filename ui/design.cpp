@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design.h"
 
-#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QStringList>
@@ -17,26 +16,7 @@ namespace {
 const QStringList kStandIns{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                             QStringLiteral("Nimbus Sans"), QStringLiteral("FreeSans")};
 
-constexpr char kWindowRole[] = "torgovantWindowRole";
-
-QAccessibleInterface* windowWithItsRole(const QString&, QObject* object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    const QVariant role = object->property(kWindowRole);
-    if (!role.isValid())
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
-}
-
 } // namespace
-
-void setWindowRole(QWidget* window, QAccessible::Role role)
-{
-    static const bool factoryInstalled = (QAccessible::installFactory(windowWithItsRole), true);
-    Q_UNUSED(factoryInstalled);
-    window->setProperty(kWindowRole, int(role));
-}
 
 QFont FontDesign::font() const
 {

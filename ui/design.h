@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAccessible>
+#include "accessible.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -59,11 +60,9 @@ struct FontDesign
 // missing. Call once after the application object exists.
 void installFontSubstitutes();
 
-// Gives the top-level `window` the accessible role of its kind of frame, as
-// Qt's own main windows (Window, a "frame" to AT-SPI) and dialogs (Dialog)
-// have it; a plain widget would be a "filler". Call first in its constructor,
-// before anything asks for its accessible interface.
-void setWindowRole(QWidget* window, QAccessible::Role role);
+// Every window gives itself the accessible role of its kind of frame, first
+// in its constructor.
+using accessible::setWindowRole;
 
 // Gives `window` the background the design fixes for it, and with it the
 // usual light scheme whatever the desktop's palette: the design's colours are

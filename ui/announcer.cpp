@@ -4,9 +4,9 @@
 #include <QAccessible>
 #include <QWidget>
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-
 Announcer::Announcer(QWidget* window) : QObject(window), m_window(window) {}
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 void Announcer::announce(const QString& phrase)
 {
@@ -19,7 +19,8 @@ void Announcer::announce(const QString& phrase)
 
 #else
 
-#include <QAccessibleWidget>
+#include "accessible.h"
+
 #include <QTimer>
 
 namespace {
@@ -29,49 +30,17 @@ class Announcement final : public QWidget
 {
     Q_OBJECT
 public:
-    Announcement(const QString& phrase, QWidget* window) : QWidget(window), m_phrase(phrase)
+    Announcement(const QString& phrase, QWidget* window) : QWidget(window)
     {
+        accessible::setNotification(this, phrase);
         setObjectName(QStringLiteral("announcement"));
         setGeometry(0, 0, 0, 0);
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    QString phrase() const { return m_phrase; }
-
-private:
-    const QString m_phrase;
 };
-
-class AnnouncementAccessible final : public QAccessibleWidget
-{
-public:
-    explicit AnnouncementAccessible(Announcement* announcement)
-        : QAccessibleWidget(announcement, QAccessible::Notification)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<Announcement*>(widget())->phrase();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("Announcement"))
-        return new AnnouncementAccessible(static_cast<Announcement*>(object));
-    return nullptr;
-}
 
 } // namespace
-
-Announcer::Announcer(QWidget* window) : QObject(window), m_window(window)
-{
-    static const bool factoryInstalled = (QAccessible::installFactory(accessibleFor), true);
-    Q_UNUSED(factoryInstalled);
-}
 
 void Announcer::announce(const QString& phrase)
 {
