@@ -11,6 +11,7 @@
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
 #include "spoken.h"
+#include "ui/accessible.h"
 #include "ui/design.h"
 
 #include <QAccessible>
@@ -463,22 +464,34 @@ void TestAccessibility::theStateKeySpeaksTheWholeStateAndDoesNothingElse()
 
 void TestAccessibility::theAmountIsOneRunOfText_data()
 {
+    // The game's amount, and any line edit given the one run.
+    QTest::addColumn<bool>("plain");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "";
-    QTest::newRow("one digit") << "7";
-    QTest::newRow("5000") << "5000";
-    QTest::newRow("a money text") << " 999999999";
+    for (const bool plain : {false, true}) {
+        const char* edit = plain ? "plain edit" : "amount";
+        QTest::addRow("%s: empty", edit) << plain << "";
+        QTest::addRow("%s: one digit", edit) << plain << "7";
+        QTest::addRow("%s: 5000", edit) << plain << "5000";
+        QTest::addRow("%s: a money text", edit) << plain << " 999999999";
+    }
 }
 
 // A screen reader reads the amount by its runs of text attributes: one run
 // over the whole text at every offset, or the last character is lost.
 void TestAccessibility::theAmountIsOneRunOfText()
 {
+    QFETCH(bool, plain);
     QFETCH(QString, text);
     ListenedGame game;
     game.set("denga", QStringLiteral(" 999999999"));
-    game.amount()->setProgramText(text);
-    QAccessibleInterface* amount = QAccessible::queryAccessibleInterface(game.amount());
+    QLineEdit plainEdit;
+    accessible::giveOneTextRun(&plainEdit);
+    if (plain)
+        plainEdit.setText(text);
+    else
+        game.amount()->setProgramText(text);
+    QAccessibleInterface* amount =
+        QAccessible::queryAccessibleInterface(plain ? &plainEdit : game.amount());
     QAccessibleTextInterface* runs = amount->textInterface();
     QVERIFY(runs);
     QCOMPARE(runs->characterCount(), int(text.size()));
