@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's language as a start-up in this process's environment chooses it:
-// the program's own set-up, with the record in FOLDER, then a few texts of each window, of the
-// boxes and of Qt's buttons, one a line as KEY<tab>TEXT, and the record a won game stores, as the
-// file's bytes in hex.
+// the program's own set-up (its record in FOLDER), then a few texts of each
+// window, of the boxes and of Qt's buttons, one a line as KEY<tab>TEXT, and
+// the record a won game stores, as the file's bytes in hex.
 //   language_tool FOLDER NAME   FOLDER holds the record; NAME is typed into the name box
 #include "game/boxes.h"
 #include "game/gamewindow.h"
