@@ -11,8 +11,7 @@
 #include "records/recordfile.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
-#include "shell/translations.h"
-#include "ui/design.h"
+#include "shell/setup.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -105,13 +104,10 @@ private:
     int m_value = 0;
 };
 
-int idle(bool game)
+int idle(bool game, const RecordFile& records)
 {
-    design::installFontSubstitutes();
     DefaultRandomSource random;
     QtBoxes boxes;
-    QTemporaryDir folder;
-    const RecordFile records(folder.path());
     GameState state;
     std::unique_ptr<QWidget> window;
     if (game)
@@ -466,10 +462,12 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return drive(mode.isEmpty());
     }
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (mode == QLatin1String("idle-game") || mode == QLatin1String("idle-floor"))
-        return idle(mode == QLatin1String("idle-game"));
+    if (mode == QLatin1String("idle-game") || mode == QLatin1String("idle-floor")) {
+        // Set up as the game sets itself up, its record in a folder of its own.
+        const QTemporaryDir folder;
+        const ProgramSetUp program(argc, argv, {.problem = {}, .recordFolder = folder.path()});
+        return idle(mode == QLatin1String("idle-game"), program.records());
+    }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;
 }

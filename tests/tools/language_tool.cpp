@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's language as a start-up in this process's environment chooses it:
-// the program's own set-up, then a few texts of each window, of the boxes and
-// of Qt's buttons, one a line as KEY<tab>TEXT, and the record a won game
-// stores, as the file's bytes in hex.
+// the program's own set-up (its record in FOLDER), then a few texts of each
+// window, of the boxes and of Qt's buttons, one a line as KEY<tab>TEXT, and
+// the record a won game stores, as the file's bytes in hex.
 //   language_tool FOLDER NAME   FOLDER holds the record; NAME is typed into the name box
 #include "game/boxes.h"
 #include "game/gamewindow.h"
@@ -12,13 +12,10 @@
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
-#include "shell/startup.h"
-#include "shell/translations.h"
+#include "shell/setup.h"
 #include "tests/spoken.h"
-#include "ui/design.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -75,20 +72,17 @@ void sayLabels(QWidget* window, std::initializer_list<const char*> names)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
     if (argc != 3) {
         std::fputs("usage: language_tool FOLDER NAME\n", stderr);
         return 2;
     }
-    // As main() sets the program up.
-    nameApplication();
-    design::installFontSubstitutes();
-    const std::unique_ptr<LanguageTranslators> language = installDesktopLanguage();
-    say(QStringLiteral("language"), language->language());
+    const ProgramSetUp program(argc, argv,
+                               {.problem = {}, .recordFolder = QString::fromLocal8Bit(argv[1])});
+    say(QStringLiteral("language"), program.language().language());
 
     DefaultRandomSource random;
     SayingBoxes boxes(QString::fromLocal8Bit(argv[2]));
-    const RecordFile records(QString::fromLocal8Bit(argv[1]));
+    const RecordFile& records = program.records();
     ProgramWindows windows(random, boxes, records);
     windows.showMenu();
     windows.showHelp();

@@ -19,7 +19,8 @@
 #include "game/numberfield.h"
 #include "records/recordfile.h"
 #include "records/recordrule.h"
-#include "shell/startup.h"
+#include "shell/places.h"
+#include "shell/setup.h"
 
 #include <QCoreApplication>
 #include <QStringList>

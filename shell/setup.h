@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "records/recordfile.h"
+#include "translations.h"
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+// The process-wide set-up of the program, made before anything else. A
+// file-size limit then fails a write with an error the player is told of,
+// instead of killing the program with SIGXFSZ.
+void prepareProcess();
+
+// The names and the version the desktop, the terminal and the player's data
+// folder know the program by. Call once the application object exists.
+void nameApplication();
+
+struct SetUpChoices
+{
+    // The one line a fatal message from Qt ends the program with while the
+    // application object is made (see StartUpGuard); empty: Qt's first sentence.
+    QString problem;
+    // The folder that holds the record; empty: the player's record, where
+    // playersRecordFile() places it.
+    QString recordFolder;
+};
+
+// The program set up, as the game, the tools the tests run and the bench all
+// set it up, for as long as the object lives: the application object on the
+// platform QT_QPA_PLATFORM names, with its names, the last window's closing
+// left to the menu, the font stand-ins, the desktop's language with its
+// translators, and the record's place. In that order, each step's end traced
+// (startuptrace.h): the data folder is named after the program, and the
+// windows, built after it, take their texts and fonts when they are built.
+class ProgramSetUp
+{
+public:
+    ProgramSetUp(int& argc, char* argv[], const SetUpChoices& choices = {});
+    ~ProgramSetUp();
+    ProgramSetUp(const ProgramSetUp&) = delete;
+    ProgramSetUp& operator=(const ProgramSetUp&) = delete;
+
+    const LanguageTranslators& language() const { return *m_language; }
+    const RecordFile& records() const { return m_records; }
+
+private:
+    // Made in this order, and gone in the reverse one.
+    std::unique_ptr<QApplication> m_application;
+    std::unique_ptr<LanguageTranslators> m_language;
+    RecordFile m_records;
+};
