@@ -135,11 +135,12 @@ int startUp(bool menu)
     DefaultRandomSource random;
     QtBoxes boxes;
     const RecordFile records(QCoreApplication::applicationDirPath());
+    std::unique_ptr<LanguageTranslators> language;
     std::unique_ptr<ProgramWindows> windows;
     QWidget* shown = nullptr;
     if (menu) {
         design::installFontSubstitutes();
-        installRussianTranslations(*qApp);
+        language = installDesktopLanguage();
         windows = std::make_unique<ProgramWindows>(random, boxes, records);
         windows->showMenu();
         shown = windows->menu();
@@ -170,7 +171,7 @@ int peak(bool game)
         return 0;
     }
     design::installFontSubstitutes();
-    installRussianTranslations(*qApp);
+    const std::unique_ptr<LanguageTranslators> language = installDesktopLanguage();
     DefaultRandomSource random;
     AnsweringBoxes boxes;
     QTemporaryDir folder;

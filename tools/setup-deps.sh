@@ -12,12 +12,12 @@ run_pkgs=(cmake ninja-build g++ make qt6-base-dev qt6-tools-dev qt6-l10n-tools q
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,
 # clang for the sanitizer and fuzzing build, clang-format for the lint, what
-# builds and checks the package, and strace, which makes system calls of a
-# store fail.
+# builds and checks the package, strace, which makes system calls of a
+# store fail, and ccache, which keeps what the gate's builds compiled.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           clang-format libclang-rt-14-dev lintian man-db strace)
+           clang-format libclang-rt-14-dev lintian man-db strace ccache)
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;

@@ -59,6 +59,19 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The program to drive: the one CTest names for each build, by default the
+// program of the build the harness was built in.
+QString programUnderTest()
+{
+    return qEnvironmentVariable("TORGOVANT_PROGRAM", QStringLiteral(TORGOVANT_BUILT_PROGRAM));
+}
+
+// Where the screenshots are kept: the driven build's folder.
+QString screenshotFolder()
+{
+    return qEnvironmentVariable("TORGOVANT_SCREENSHOTS", QStringLiteral(SCREENSHOT_DIR));
+}
+
 template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
 {
     QElapsedTimer clock;
@@ -385,7 +398,7 @@ public:
         if (launcher.isEmpty()) {
             m_executable = m_folder.filePath(QStringLiteral("torgovant"));
             m_recordPath = m_folder.filePath(QStringLiteral("ntgv.tgv"));
-            if (!QFile::copy(QStringLiteral(TORGOVANT_EXE), m_executable))
+            if (!QFile::copy(programUnderTest(), m_executable))
                 return false;
         } else {
             m_executable = launcher;
@@ -589,8 +602,8 @@ private:
     }
     void keep(const QImage& image, const QString& name) const
     {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        image.save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(screenshotFolder());
+        image.save(screenshotFolder() + u'/' + name + QStringLiteral(".png"));
     }
     QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
     // Starts the program with `record` beside it (none for nullopt), or the
@@ -1108,7 +1121,7 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE), {});
+    program.start(programUnderTest(), {});
     // A silent server is given 5 s to answer; nothing waits longer.
     QVERIFY2(program.waitForFinished(15000), "no end within 15 s");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -1160,8 +1173,7 @@ void TestEndToEnd::offscreenNeedsNoDisplay()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE),
-                  {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    program.start(programUnderTest(), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
     QVERIFY(program.waitForStarted());
     // Up once its event loop waits: the main thread blocked in poll (7) or
     // ppoll (271), on the offscreen platform's plugin.
@@ -1218,7 +1230,7 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE), arguments);
+    program.start(programUnderTest(), arguments);
     QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
