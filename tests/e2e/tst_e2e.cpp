@@ -59,17 +59,20 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The program to drive: the one CTest names for each build, by default the
-// program of the build the harness was built in.
+// The program to drive, as CTest names each build's: the harness links none
+// of its code, and one harness drives the program of every build.
 QString programUnderTest()
 {
-    return qEnvironmentVariable("TORGOVANT_PROGRAM", QStringLiteral(TORGOVANT_BUILT_PROGRAM));
+    const QString program = qEnvironmentVariable("TORGOVANT_PROGRAM");
+    if (program.isEmpty())
+        qFatal("TORGOVANT_PROGRAM names no program to drive");
+    return program;
 }
 
-// Where the screenshots are kept: the driven build's folder.
+// Where the screenshots are kept: the driven build's folder, as CTest names it.
 QString screenshotFolder()
 {
-    return qEnvironmentVariable("TORGOVANT_SCREENSHOTS", QStringLiteral(SCREENSHOT_DIR));
+    return qEnvironmentVariable("TORGOVANT_SCREENSHOTS", QStringLiteral("screenshots"));
 }
 
 template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
