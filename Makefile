@@ -16,8 +16,8 @@ FUZZ_SECONDS ?= 300
 E2E = tests/e2e/run-scenarios.sh
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
-# A scenario mostly waits for its servers: twice as many as the cores.
-E2E_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# A scenario mostly waits for its servers: twice as many as the cores, at most 16.
+E2E_JOBS ?= $(shell n=$$(( 2 * $(JOBS) )); [ $$n -le 16 ] || n=16; echo $$n)
 # The package builds of the install check take it too.
 export JOBS
 # Every build of ours through ccache when it is installed (`make setup-test`

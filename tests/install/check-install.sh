@@ -76,7 +76,7 @@ if [ "$package" != --package ]; then
 
     exit 0
 fi
-for tool in dpkg-deb lintian git; do
+for tool in dpkg-deb lintian; do
     command -v "$tool" >/dev/null || fail "$tool is missing: it builds and checks the package"
 done
 # The package's tree is the one `make test` has built already; the package of
