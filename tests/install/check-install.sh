@@ -153,11 +153,14 @@ fi
 
 # Only when what the package is built from has changed since the last
 # comparison that passed on this machine: every file of the working tree but
-# the tests', the benchmarks' and the developers' documents, with its mode,
-# and the system's packages, compilers and tools among them.
+# the tests', the benchmarks', the developers' documents and tools and the
+# licence texts (the package's are dist/copyright), with its mode, and the
+# system's packages, compilers and tools among them.
 package_sources() {
-    git -C "$source" ls-files -z --cached --others --exclude-standard -- \
-        ':!:tests/' ':!:bench/' ':!:*.md' | sort -zu |
+    git -C "$source" ls-files -z --cached --others --exclude-standard -- ':!:tests/' ':!:bench/' \
+        ':!:*.md' ':!:Makefile' ':!:.clang-format' ':!:REUSE.toml' ':!:LICENSES/' \
+        ':!:tools/check-format.sh' ':!:tools/setup-deps.sh' ':!:tools/stage.sh' \
+        ':!:tools/retried-summary.sh' ':!:.ci/' ':!:.gitignore' | sort -zu |
         (cd "$source" && xargs -0 -r sh -c 'for f; do [ -f "$f" ] && stat -c "%a %n" "$f" && sha256sum "$f"; done' sh)
 }
 key=$({ package_sources; dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'; } | sha256sum | cut -d' ' -f1)
