@@ -29,7 +29,7 @@ STAGE = tools/stage.sh $(STAGES)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized build program run check test deb bench fuzz soak install uninstall clean format lint
+.PHONY: all setup setup-test configure configure-sanitized configure-nox11 build program run check test deb bench fuzz soak install uninstall clean format lint
 
 all: build
 
@@ -47,6 +47,11 @@ configure-sanitized:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON $(CCACHE_ARGS) \
 	    -DTORGOVANT_E2E_HARNESS=$(abspath $(BUILD))/tests/tst_e2e >/dev/null
+
+# A tree configured without X11 support, as on a desktop without libxcb's
+# headers; `make test` configures it, and builds its sources in $(BUILD).
+configure-nox11:
+	@$(CMAKE) -S . -B $(BUILD)/nox11 -G Ninja -DTORGOVANT_X11=OFF $(CCACHE_ARGS) >/dev/null
 
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -75,7 +80,7 @@ check: setup-test configure
 test: setup-test
 	@mkdir -p $(BUILD) && : > $(STAGES)
 	@$(STAGE) "lint: format" tools/check-format.sh
-	@$(STAGE) "configure" $(MAKE) --no-print-directory configure configure-sanitized \
+	@$(STAGE) "configure" $(MAKE) --no-print-directory configure configure-sanitized configure-nox11 \
 	    CMAKE_ARGS="$(CMAKE_ARGS) -DTORGOVANT_WERROR=ON"
 	@$(STAGE) "build: plain, without X11, benchmarks" $(CMAKE) --build $(BUILD) -j $(JOBS)
 	@$(STAGE) "build: sanitized, fuzz targets" $(CMAKE) --build $(SANITIZED) -j $(JOBS)
