@@ -2,26 +2,37 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 # The second build: every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the libFuzzer targets (clang).
+# UndefinedBehaviorSanitizer, with the libFuzzer targets (clang). The build
+# without X11 support is a part of the first (the library's X11 sources again,
+# the unit suites linked against them), and the package's is $(BUILD)/deb.
 SANITIZED ?= build-asan
-# The third build: without X11 support, as on a desktop without libxcb's
-# headers; its unit suites run on the offscreen platform.
-PORTABLE ?= build-nox11
 PACKAGE ?= build-deb
 # The lint's build: every warning, -Wshadow among them, an error.
 LINTED ?= build-lint
 FUZZ_SECONDS ?= 300
-# The scenarios on a real X server, one at a time; one that passes only on a
+# The scenarios on real X and Wayland servers and the install checks, both
+# builds' in one pool, E2E_JOBS at a time; a scenario that passes only on a
 # retry is listed at the end of `make test`.
 E2E = tests/e2e/run-scenarios.sh
+# What ran of them, counted against what the harness lists; the summary fails
+# on a shortfall.
+COUNT = tests/e2e/count-scenarios.sh
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
+# A scenario mostly waits for its servers: twice as many as the cores, at most 16.
+E2E_JOBS ?= $(shell n=$$(( 2 * $(JOBS) )); [ $$n -le 16 ] || n=16; echo $$n)
 # The package builds of the install check take it too.
 export JOBS
+# Every build of ours through ccache when it is installed (`make setup-test`
+# installs it), its results shared with clones in other folders.
+CCACHE_ARGS = -DTORGOVANT_CCACHE=$(if $(shell command -v ccache),ON,OFF)
+# Each stage of `make test` and its seconds, printed at its end.
+STAGES = $(BUILD)/stages.txt
+STAGE = tools/stage.sh $(STAGES)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-portable build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
+.PHONY: all setup setup-test configure configure-sanitized configure-nox11 build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
 
 all: build
 
@@ -32,14 +43,18 @@ setup-test:
 	@tools/setup-deps.sh test
 
 configure:
-	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS) >/dev/null
+	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) $(CMAKE_ARGS) >/dev/null
 
+# Its scenarios are driven by the plain build's harness.
 configure-sanitized:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON >/dev/null
+	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON $(CCACHE_ARGS) \
+	    -DTORGOVANT_E2E_HARNESS=$(abspath $(BUILD))/tests/tst_e2e >/dev/null
 
-configure-portable:
-	@$(CMAKE) -S . -B $(PORTABLE) -G Ninja -DTORGOVANT_X11=OFF >/dev/null
+# A tree configured without X11 support, as on a desktop without libxcb's
+# headers; `make test` configures it, and builds its sources in $(BUILD).
+configure-nox11:
+	@$(CMAKE) -S . -B $(BUILD)/nox11 -G Ninja -DTORGOVANT_X11=OFF $(CCACHE_ARGS) >/dev/null
 
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -60,23 +75,33 @@ check: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target unit_suites
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
-# The plain build is the lint's too: every warning an error, as `make lint`
-# has it, so that a two-core machine builds the program once less.
+# The whole gate, every build before any test, so that a compile error fails
+# it in its first minutes. The plain build is the lint's too: every warning an
+# error, as `make lint` has it, so that a two-core machine builds the program
+# once less. It holds the build without X11 and the benchmarks, which are
+# built, not run.
 test: setup-test
-	@tools/check-format.sh --note $(BUILD)/skipped.txt
-	@$(MAKE) --no-print-directory configure configure-sanitized configure-portable \
+	@mkdir -p $(BUILD) && : > $(STAGES)
+	@$(STAGE) "lint: format" tools/check-format.sh --note $(BUILD)/skipped.txt
+	@$(STAGE) "configure" $(MAKE) --no-print-directory configure configure-sanitized configure-nox11 \
 	    CMAKE_ARGS="$(CMAKE_ARGS) -DTORGOVANT_WERROR=ON"
-	@$(CMAKE) --build $(BUILD) -j $(JOBS)
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'fuzz|e2e'
-	@$(E2E) $(BUILD)
-	@$(CMAKE) --build $(SANITIZED) -j $(JOBS)
-	@echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer, with short fuzz runs:"
-	@ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) -LE e2e
-	@$(E2E) $(SANITIZED)
-	@$(CMAKE) --build $(PORTABLE) -j $(JOBS)
-	@echo "Built without X11: the unit suites on the offscreen platform:"
-	@ctest --test-dir $(PORTABLE) --output-on-failure -j $(JOBS) -L unit
+	@$(STAGE) "build: plain, without X11, benchmarks" $(CMAKE) --build $(BUILD) -j $(JOBS)
+	@$(STAGE) "build: sanitized, fuzz targets" $(CMAKE) --build $(SANITIZED) -j $(JOBS)
+	@$(STAGE) "build: package tree, record tool" sh -c 'env -u SOURCE_DATE_EPOCH \
+	    tools/make-deb.sh --tree . $(BUILD)/deb >/dev/null && $(CMAKE) --build $(BUILD)/deb -j $(JOBS) --target record_tool'
+	@$(STAGE) "suites: plain" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	    -LE '^(e2e|install|package|nox11)$$'
+	@$(STAGE) "suites: without X11, offscreen" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
+	    -L '^nox11$$'
+	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) \
+	    -LE '^(e2e|install|package)$$'
+	@$(STAGE) "scenarios, install checks: both builds" $(E2E) -j $(E2E_JOBS) $(BUILD) $(SANITIZED)
+	@$(STAGE) "package: lintian, layout, reproducibility" ctest --test-dir $(BUILD) --output-on-failure \
+	    -L '^package$$'
+	@cat $(BUILD)/Testing/Temporary/LastTest.log >> $(BUILD)/e2e-output.log
+	@for build in $(BUILD) $(SANITIZED); do $(COUNT) $$build $$build/e2e-output.log >/dev/null || true; done
 	@tools/retried-summary.sh $(BUILD) $(SANITIZED)
+	@$(STAGE) --report
 
 # `make test` again on Debian 13, in a minimal root kept in $(DEBIAN13_ROOT)
 # between runs, on a clean clone of what is committed here.
@@ -125,8 +150,8 @@ format:
 # Fails at once on a misformatted source or on any warning of the build.
 lint: setup-test
 	@tools/check-format.sh
-	@$(CMAKE) -S . -B $(LINTED) -G Ninja -DTORGOVANT_WERROR=ON >/dev/null
+	@$(CMAKE) -S . -B $(LINTED) -G Ninja -DTORGOVANT_WERROR=ON $(CCACHE_ARGS) >/dev/null
 	@$(CMAKE) --build $(LINTED) -j $(JOBS)
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZED) $(PORTABLE) $(PACKAGE) $(LINTED)
+	@rm -rf $(BUILD) $(SANITIZED) $(PACKAGE) $(LINTED)

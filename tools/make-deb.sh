@@ -6,9 +6,20 @@
 # stamp is SOURCE_DATE_EPOCH, by default the last commit's time (or, outside a
 # git checkout, the date of dist/changelog's latest entry), and no path of
 # the build's own reaches the program.
-# Usage: make-deb.sh SOURCE_DIR BUILD_DIR OUTPUT_DIR
+# With --tree, the build alone, without the package (`make test` builds it
+# before it tests anything).
+# Usage: make-deb.sh [--tree] SOURCE_DIR BUILD_DIR [OUTPUT_DIR]
 set -euo pipefail
-source=$(cd "$1" && pwd) build=$2 output=$3
+tree_only=
+if [ "${1:-}" = --tree ]; then
+    tree_only=yes
+    shift
+fi
+source=$(cd "$1" && pwd) build=$2 output=${3:-}
+if [ -z "$tree_only" ] && [ -z "$output" ]; then
+    echo "usage: make-deb.sh [--tree] SOURCE_DIR BUILD_DIR [OUTPUT_DIR]" >&2
+    exit 2
+fi
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -28,6 +39,7 @@ cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTI
     -DCMAKE_INSTALL_PREFIX=/usr -DTORGOVANT_GAMES_LAYOUT=ON \
     -DCMAKE_CXX_FLAGS="$prefix_maps" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
+[ -z "$tree_only" ] || exit 0
 # What CPack archives is staged afresh, so that no file of an earlier run stays.
 rm -rf "$build/package"
 (cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)

@@ -17,13 +17,14 @@ run_pkgs=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l
 # clang for the sanitizer and fuzzing build, clang-format for the lint, what
 # builds and checks the package, strace, which makes system calls of a store
 # fail, llvm, whose llvm-symbolizer names the functions in the sanitizers'
-# reports (and so lets tests/lsan.supp name them), and debootstrap, which makes
-# the Debian 13 root of `make test-debian13`.
+# reports (and so lets tests/lsan.supp name them), debootstrap, which makes
+# the Debian 13 root of `make test-debian13`, and ccache, which keeps what the
+# gate's builds compiled.
 # Names without a version, so that one list serves every release that has them.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
 test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           clang-format llvm lintian man-db strace debootstrap)
+           clang-format llvm lintian man-db strace debootstrap ccache)
 
 # Whether apt knows a package that it could install.
 offered() {

@@ -10,7 +10,7 @@ endif()
 string(REGEX MATCHALL "[A-Za-z0-9_]+\\(\\)" functions "${functions}")
 list(TRANSFORM functions REPLACE "\\(\\)$" "")
 
-execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} -N -L e2e
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} -N -L "^(e2e|install|package)$"
   OUTPUT_VARIABLE listed RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest -N failed: ${status}")
@@ -20,7 +20,7 @@ list(TRANSFORM listed REPLACE "^Test +#[0-9]+: " "")
 file(READ ${INSTALL_CHECK} installed)
 string(REGEX MATCHALL "\n[ \t]*scenario [A-Za-z0-9_]+" installed "${installed}")
 list(TRANSFORM installed REPLACE "^\n[ \t]*scenario " "")
-if(NOT "install_check" IN_LIST listed)
+if(NOT "install_check" IN_LIST listed AND NOT "package_check" IN_LIST listed)
   set(installed)
 endif()
 

@@ -4,9 +4,10 @@
 # output of its CTest runs, against the number the harness lists: a scenario
 # that skipped or never ran fails here, named, and so does one left out of
 # the build. The count goes to BUILD/e2e-ran.txt, which `make test` prints at
-# its end. The scenarios after the install check's package part run only in a
-# build that checks the package; the scripted ones (Wayland, the screen
-# reader's bus) are counted by the tests CTest lists beside the harness's.
+# its end. The scenarios of the install check's package part run only in the
+# build that checks the package (its package_check); the scripted ones
+# (Wayland, the screen reader's bus) are counted by the tests CTest lists
+# beside the harness's.
 # Usage: count-scenarios.sh BUILD_DIR CTEST_OUTPUT_LOG
 set -uo pipefail
 build=${1:?usage: count-scenarios.sh BUILD_DIR CTEST_OUTPUT_LOG} outputs=${2:?}
@@ -15,17 +16,23 @@ counted=$build/e2e-ran.txt
 rm -f "$counted"
 fail() { echo "!!! $*" > "$counted"; echo "!!! $build: $*" >&2; exit 1; }
 
+# The harness the build's scenarios run: its own, or the one it was handed.
 harness=$build/tests/tst_e2e
-[ -x "$harness" ] || fail "no end-to-end harness was built (tests/tst_e2e)"
+[ -x "$harness" ] || harness=$(sed -n 's/^TORGOVANT_E2E_HARNESS:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+[ -n "$harness" ] && [ -x "$harness" ] || fail "no end-to-end harness was built (tests/tst_e2e)"
 mapfile -t functions < <("$harness" -functions | sed -n 's/^\([A-Za-z0-9_]*\)()$/\1/p')
 [ ${#functions[@]} -gt 0 ] || fail "the harness lists no scenarios"
 [ -s "$outputs" ] || fail "no output of the scenarios' runs"
 
-# The install check's scenarios from its package part, when this build checks no package.
+# The scenarios of the install check's package part, after the block that
+# only an install without --package runs, when this build checks no package.
 left=()
-if ! ctest --test-dir "$build" -N -V -R '^install_check$' | grep -q -E -- '[ "]--package("| |$)'; then
-    mapfile -t left < <(sed -n '/^\[ "\$package" = --package \] || exit 0/,$ s/^[ \t]*scenario \([A-Za-z0-9_]*\) .*/\1/p' \
+if ! ctest --test-dir "$build" -N -L '^package$' | grep -q -E '^ *Test *#'; then
+    mapfile -t left < <(awk '/^if \[ "\$package" != --package \]; then$/ { inside = 1 }
+                             inside && /^fi$/ { inside = 0; after = 1; next }
+                             after && /^[ \t]*scenario [A-Za-z0-9_]+ / { print $2 }' \
         "$here/../install/check-install.sh")
+    [ ${#left[@]} -gt 0 ] || fail "the install check's package part names no scenario"
 fi
 
 skips=$(grep -a -E '^SKIP   : TestEndToEnd::' "$outputs")

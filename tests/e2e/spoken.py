@@ -90,10 +90,16 @@ def application():
 def find(predicate, seconds=15):
     found = []
 
+    def holds(node):
+        try:
+            return predicate(node)
+        except Exception:  # an object gone meanwhile, as a phrase is a while after it is said
+            return False
+
     def look():
         app = application()
         if app is not None:
-            found.extend(n for n in nodes(app) if predicate(n))
+            found.extend(n for n in nodes(app) if holds(n))
         return bool(found)
 
     pump(seconds, look)

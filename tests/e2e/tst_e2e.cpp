@@ -59,6 +59,22 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The program to drive, as CTest names each build's: the harness links none
+// of its code, and one harness drives the program of every build.
+QString programUnderTest()
+{
+    const QString program = qEnvironmentVariable("TORGOVANT_PROGRAM");
+    if (program.isEmpty())
+        qFatal("TORGOVANT_PROGRAM names no program to drive");
+    return program;
+}
+
+// Where the screenshots are kept: the driven build's folder, as CTest names it.
+QString screenshotFolder()
+{
+    return qEnvironmentVariable("TORGOVANT_SCREENSHOTS", QStringLiteral("screenshots"));
+}
+
 template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = kWindowWaitMs)
 {
     QElapsedTimer clock;
@@ -388,7 +404,7 @@ public:
         if (launcher.isEmpty()) {
             m_executable = m_folder.filePath(QStringLiteral("torgovant"));
             m_recordPath = m_folder.filePath(QStringLiteral("ntgv.tgv"));
-            if (!QFile::copy(QStringLiteral(TORGOVANT_EXE), m_executable))
+            if (!QFile::copy(programUnderTest(), m_executable))
                 return false;
         } else {
             m_executable = launcher;
@@ -601,8 +617,8 @@ private:
     }
     void keep(const QImage& image, const QString& name) const
     {
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        image.save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(screenshotFolder());
+        image.save(screenshotFolder() + u'/' + name + QStringLiteral(".png"));
     }
     QPoint at(const Window& window, QPoint local) const { return window.client.topLeft() + local; }
     // Starts the program with `record` beside it (none for nullopt), or the
@@ -1121,7 +1137,7 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE), {});
+    program.start(programUnderTest(), {});
     // A silent server is given 5 s to answer; nothing waits longer.
     QVERIFY2(program.waitForFinished(15000), "no end within 15 s");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -1173,8 +1189,7 @@ void TestEndToEnd::offscreenNeedsNoDisplay()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE),
-                  {QStringLiteral("-platform"), QStringLiteral("offscreen")});
+    program.start(programUnderTest(), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
     QVERIFY(program.waitForStarted());
     // Up once its event loop waits: the main thread blocked in poll (7) or
     // ppoll (271), on the offscreen platform's plugin.
@@ -1216,7 +1231,7 @@ void TestEndToEnd::startUpIsTracedOnlyWhenAsked()
         dieWithParent(program);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(TORGOVANT_EXE),
+        program.start(programUnderTest(),
                       {QStringLiteral("-platform"), QStringLiteral("offscreen")});
         QVERIFY(program.waitForStarted());
         // Up once its menu is painted, or, untraced, once its event loop waits:
@@ -1296,7 +1311,7 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     dieWithParent(program);
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
-    program.start(QStringLiteral(TORGOVANT_EXE), arguments);
+    program.start(programUnderTest(), arguments);
     QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);

@@ -3,9 +3,11 @@
 # A fresh install into a temporary prefix: files, menu entry, icons, AppStream
 # data, a staged install (DESTDIR) that gives the same tree, the record kept
 # over a reinstall and an uninstall, and the installed program started through
-# its launcher finding the record beside itself. With --package, also the
-# Debian package: built, checked by lintian, extracted and started as a player,
-# and built again from two clones of the commit, which must give the same bytes.
+# its launcher finding the record beside itself. With --package, instead, the
+# Debian package: built in BUILD_DIR/deb (incrementally: tools/make-deb.sh
+# makes an incremental package equal to a fresh one), checked by lintian,
+# extracted and started as a player, and built again in an independent clone
+# in another folder, which must give the same bytes.
 # Usage: check-install.sh BUILD_DIR E2E_TEST SOURCE_DIR [--package]
 set -euo pipefail
 build=$1 e2e=$2 source=$3 package=${4:-}
@@ -34,64 +36,65 @@ appstream_valid() {
     [ -z "$others" ] && grep -q -E '^W: [^ ]+: url-homepage-missing$' <<< "$out" || return 1
     echo "(accepted: url-homepage-missing, as there is no project homepage)"
 }
-prefix=$work/prefix
+if [ "$package" != --package ]; then
+    prefix=$work/prefix
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-manifest=$work/manifest.txt
-cp "$build/install_manifest.txt" "$manifest"
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    manifest=$work/manifest.txt
+    cp "$build/install_manifest.txt" "$manifest"
 
-program=$prefix/lib/torgovant/torgovant
-record=$prefix/lib/torgovant/ntgv.tgv
-entry=$prefix/share/applications/ru.torgovant.Torgovant.desktop
-[ -x "$program" ] || fail "no program at $program"
-[ -x "$prefix/bin/torgovant" ] || fail "no launcher in bin"
-cmp -s "$record" "$source/assets/ntgv.tgv" || fail "the initial record is not beside the program"
-grep -qx "Exec=$prefix/bin/torgovant" "$entry" || fail "the menu entry does not start the launcher"
-desktop-file-validate "$entry" || fail "desktop-file-validate"
-appstream_valid "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
-    fail "appstreamcli validate"
-for size in 16 22 24 32 48 64 128 256; do
-    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
-    [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
-done
-[ -s "$prefix/share/icons/hicolor/scalable/apps/torgovant.svg" ] || fail "no scalable icon"
-for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
-    [ -s "$prefix/share/man/$page" ] || fail "no manual page $page"
-done
-echo "OK: files, menu entry and AppStream data"
+    program=$prefix/lib/torgovant/torgovant
+    record=$prefix/lib/torgovant/ntgv.tgv
+    entry=$prefix/share/applications/ru.torgovant.Torgovant.desktop
+    [ -x "$program" ] || fail "no program at $program"
+    [ -x "$prefix/bin/torgovant" ] || fail "no launcher in bin"
+    cmp -s "$record" "$source/assets/ntgv.tgv" || fail "the initial record is not beside the program"
+    grep -qx "Exec=$prefix/bin/torgovant" "$entry" || fail "the menu entry does not start the launcher"
+    desktop-file-validate "$entry" || fail "desktop-file-validate"
+    appstream_valid "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
+        fail "appstreamcli validate"
+    for size in 16 22 24 32 48 64 128 256; do
+        icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
+        [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
+    done
+    [ -s "$prefix/share/icons/hicolor/scalable/apps/torgovant.svg" ] || fail "no scalable icon"
+    for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
+        [ -s "$prefix/share/man/$page" ] || fail "no manual page $page"
+    done
+    echo "OK: files, menu entry and AppStream data"
 
-# Staged, the same tree lands under the stage: same files, same contents, same modes.
-stage=$work/stage
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
-listing() { (cd "$1" && find . -printf '%p %y %m\n' | LC_ALL=C sort); }
-[ "$(listing "$prefix")" = "$(listing "$stage$prefix")" ] ||
-    { diff <(listing "$prefix") <(listing "$stage$prefix") >&2; fail "the staged tree differs"; }
-diff -r "$prefix" "$stage$prefix" >&2 || fail "the staged files differ"
-outside=$(cd "$stage" && find . ! -type d | grep -v "^\.$prefix/" || true)
-[ -z "$outside" ] || fail "the staged install put files outside the prefix: $outside"
-echo "OK: a staged install gives the same tree"
+    # Staged, the same tree lands under the stage: same files, same contents, same modes.
+    stage=$work/stage
+    DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+    listing() { (cd "$1" && find . -printf '%p %y %m\n' | LC_ALL=C sort); }
+    [ "$(listing "$prefix")" = "$(listing "$stage$prefix")" ] ||
+        { diff <(listing "$prefix") <(listing "$stage$prefix") >&2; fail "the staged tree differs"; }
+    diff -r "$prefix" "$stage$prefix" >&2 || fail "the staged files differ"
+    outside=$(cd "$stage" && find . ! -type d | grep -v "^\.$prefix/" || true)
+    [ -z "$outside" ] || fail "the staged install put files outside the prefix: $outside"
+    echo "OK: a staged install gives the same tree"
 
-# The program starts through the launcher and reads the record beside itself.
-scenario installedLauncherFindsItsRecord "the installed program" \
-    TORGOVANT_INSTALLED_LAUNCHER="$prefix/bin/torgovant"
-echo "OK: the launcher finds the record"
+    # The program starts through the launcher and reads the record beside itself.
+    scenario installedLauncherFindsItsRecord "the installed program" \
+        TORGOVANT_INSTALLED_LAUNCHER="$prefix/bin/torgovant"
+    echo "OK: the launcher finds the record"
 
-printf 'Holder\r\n 123\r\n' > "$record"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
-[ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "a reinstall overwrote the record"
-"$source/dist/uninstall.sh" "$manifest" >/dev/null
-[ ! -e "$program" ] && [ ! -e "$entry" ] && [ ! -e "$prefix/bin/torgovant" ] || fail "uninstall left the program"
-[ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "uninstall removed the record"
-echo "OK: reinstall and uninstall keep the record"
+    printf 'Holder\r\n 123\r\n' > "$record"
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+    [ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "a reinstall overwrote the record"
+    "$source/dist/uninstall.sh" "$manifest" >/dev/null
+    [ ! -e "$program" ] && [ ! -e "$entry" ] && [ ! -e "$prefix/bin/torgovant" ] || fail "uninstall left the program"
+    [ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "uninstall removed the record"
+    echo "OK: reinstall and uninstall keep the record"
 
-[ "$package" = --package ] || exit 0
+    exit 0
+fi
 for tool in dpkg-deb lintian; do
-    command -v $tool >/dev/null || fail "$tool is missing: it builds or checks the package"
+    command -v "$tool" >/dev/null || fail "$tool is missing: it builds and checks the package"
 done
-# Afresh: a tree built before the last commit keeps resources stamped with
-# that commit's time, and this package is compared with a clone's below.
-rm -rf "$build/deb"
+# The package's tree is the one `make test` has built already; the package of
+# this checkout's files, whether committed or not.
 env -u SOURCE_DATE_EPOCH "$source/tools/make-deb.sh" "$source" "$build/deb" "$work/out" >/dev/null
 deb=$(ls "$work"/out/torgovant_*.deb)
 # Lintian of Debian 13 runs appstreamcli validate-tree, whose AppStream 1.0
@@ -143,13 +146,10 @@ scenario packagedProgramRunsForAPlayer "the packaged program" \
 echo "OK: the packaged program shows its menu and the shipped record to a player"
 
 # Root stores a record as the packaged program would: the record tool, built
-# from the same library in the package's layout, beside the shipped seed.
-tool_build=$build/deb-record-tool
-cmake -S "$source" -B "$tool_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-    -DTORGOVANT_GAMES_LAYOUT=ON >/dev/null
-cmake --build "$tool_build" --target record_tool >/dev/null
+# in the package's tree from the package's library, beside the shipped seed.
+cmake --build "$build/deb" --target record_tool >/dev/null
 program_dir=$root/usr/lib/games/torgovant
-cp "$tool_build/tests/record_tool" "$program_dir/"
+cp "$build/deb/tests/tools/record_tool" "$program_dir/"
 seed_before=$(sha256sum < "$program_dir/ntgv.tgv")
 root_home=$work/root-home
 mkdir -p "$root_home"
@@ -160,39 +160,79 @@ stored=$(HOME=$root_home XDG_DATA_HOME= "$program_dir/record_tool" store Root " 
     fail "root's record is not in root's data folder"
 echo "OK: root's record goes to root's data folder, the package's seed stays as shipped"
 
-# The package again from a clone of the commit in another folder, its files
-# dated apart, SOURCE_DATE_EPOCH left to its default, against the one above.
-# That one stands for the commit only in a checkout with nothing changed, and
-# only when the clone can be built in the same place within its tree (the
-# relative paths between the build and the sources reach the program);
-# otherwise a first clone is built too.
+# The package again from an independent clone in another folder, its files
+# dated apart, SOURCE_DATE_EPOCH left to its default (the commit's time, as
+# above), against the one above. In a checkout with changes, the clone is
+# given the same changes, so that the package compared is the working tree's.
+# The clone is built in the same place within its tree (the relative paths
+# between the build and the sources reach the program); when BUILD_DIR is not
+# inside the checkout, a first clone is built in that place too. Never through
+# ccache: each build compiles for itself.
 if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
-    echo "SKIP: not a git checkout, no clones to build the package from"
+    echo "SKIP: not a git checkout, no clone to build the package from"
     exit 0
 fi
+
+# Only when what the package is built from has changed since the last
+# comparison that passed on this machine: every file of the working tree but
+# the tests', the benchmarks', the developers' documents and tools and the
+# licence texts (the package's are dist/copyright), with its mode, and the
+# system's packages, compilers and tools among them.
+package_sources() {
+    git -C "$source" ls-files -z --cached --others --exclude-standard -- ':!:tests/' ':!:bench/' \
+        ':!:*.md' ':!:Makefile' ':!:.clang-format' ':!:REUSE.toml' ':!:LICENSES/' \
+        ':!:tools/check-format.sh' ':!:tools/setup-deps.sh' ':!:tools/stage.sh' \
+        ':!:tools/retried-summary.sh' ':!:.ci/' ':!:.gitignore' | sort -zu |
+        (cd "$source" && xargs -0 -r sh -c 'for f; do [ -f "$f" ] && stat -c "%a %n" "$f" && sha256sum "$f"; done' sh)
+}
+key=$({ package_sources; dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'; } | sha256sum | cut -d' ' -f1)
+compared=${TORGOVANT_COMPARED_PACKAGES:-${XDG_CACHE_HOME:-$HOME/.cache}/torgovant/compared-packages}
+if [ -f "$compared/$key" ]; then
+    echo "OK: the package's sources are those of an earlier comparison ($(cat "$compared/$key")):" \
+         "not built again (key $key in $compared)"
+    exit 0
+fi
+
 repro=$(mktemp -d -p "$build" repro.XXXXXX)
 trap 'rm -rf "$work" "$repro"' EXIT
+changes=$work/changes.diff
+git -C "$source" diff --binary HEAD > "$changes"
+git -C "$source" ls-files -z --others --exclude-standard > "$work/untracked"
+# A clone of the commit in DEST, with this checkout's changes and new files.
+clone() {
+    git clone -q "$source" "$1"
+    [ -s "$changes" ] && git -C "$1" apply --binary "$changes"
+    [ -s "$work/untracked" ] && (cd "$source" && xargs -0 cp -a --parents -t "$1" < "$work/untracked")
+    return 0
+}
 clones=(second/elsewhere)
 inside=$(realpath --relative-to="$source" "$build/deb")
-if [ -n "$(git -C "$source" status --porcelain --untracked-files=normal)" ] ||
-    [ "${inside#../}" != "$inside" ]; then
+if [ "${inside#../}" != "$inside" ]; then
     clones=(first second/elsewhere)
     inside=build-deb
-    git clone -q "$source" "$repro/first"
+    clone "$repro/first"
 fi
-git clone -q "$source" "$repro/second/elsewhere"
+mkdir -p "$repro/second"
+clone "$repro/second/elsewhere"
 find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
-for clone in "${clones[@]}"; do
-    (cd "$repro/$clone" && env -u SOURCE_DATE_EPOCH tools/make-deb.sh . "$inside" out >/dev/null)
+for tree in "${clones[@]}"; do
+    (cd "$repro/$tree" && env -u SOURCE_DATE_EPOCH -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
+        tools/make-deb.sh . "$inside" out >/dev/null)
 done
 first=$deb
 [ ${#clones[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
 second=$(ls "$repro"/second/elsewhere/out/torgovant_*.deb)
+what=$(git -C "$source" rev-parse --short HEAD)
+[ -s "$changes" ] || [ -s "$work/untracked" ] && what="$what with this checkout's changes"
 cmp -s "$first" "$second" || {
     for deb in "$first" "$second"; do
         sha256sum "$deb"; ar tv "$deb"; dpkg-deb -c "$deb" | sort -k6 | md5sum
         mkdir -p "$deb.x"; dpkg-deb -x "$deb" "$deb.x"; (cd "$deb.x" && find . -type f -exec md5sum {} + | sort -k2)
     done >&2
-    fail "two builds of $(git -C "$source" rev-parse --short HEAD) give different packages"
+    fail "two builds of $what give different packages"
 }
-echo "OK: two builds in two folders give the same package, sha256 $(sha256sum < "$first" | cut -d' ' -f1)"
+sha=$(sha256sum < "$first" | cut -d' ' -f1)
+mkdir -p "$compared"
+echo "$what, $(date -u +%FT%TZ), sha256 $sha" > "$compared/$key.$$"
+mv "$compared/$key.$$" "$compared/$key"
+echo "OK: two builds of $what in two folders give the same package, sha256 $sha"
