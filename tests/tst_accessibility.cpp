@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "actionrows.h"
+#include "designoracle.h"
 #include "fakes.h"
 #include "game.h"
 #include "game/actionlabel.h"
@@ -111,14 +112,18 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::everyControlHasARoleAndARussianName_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<int>("controls");
+    QTest::addColumn<int>("controls"); // every one the design draws
     // The role of its frame: none is a dialog, which Orca would count as an
     // "unfocused dialog" each time another of them takes the focus.
     QTest::addColumn<QAccessible::Role>("frame");
-    QTest::newRow("game") << "Form1" << 18 << QAccessible::Window;
-    QTest::newRow("menu") << "Form2" << 4 << QAccessible::Window;
-    QTest::newRow("record") << "Form3" << 2 << QAccessible::Window;
-    QTest::newRow("help") << "Form4" << 3 << QAccessible::Window;
+    QTest::newRow("game") << "Form1" << int(oracle::controlBoxes("Form1").size())
+                          << QAccessible::Window;
+    QTest::newRow("menu") << "Form2" << int(oracle::controlBoxes("Form2").size())
+                          << QAccessible::Window;
+    QTest::newRow("record") << "Form3" << int(oracle::controlBoxes("Form3").size())
+                            << QAccessible::Window;
+    QTest::newRow("help") << "Form4" << int(oracle::controlBoxes("Form4").size())
+                          << QAccessible::Window;
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName()

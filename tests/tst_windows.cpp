@@ -282,7 +282,7 @@ void TestWindows::gameControlsDoNotOverlap()
     program.press("Command1");
     const QList<QWidget*> controls =
         program.windows.game()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 18);
+    QCOMPARE(controls.size(), oracle::controlBoxes("Form1").size());
     for (QWidget* a : controls) {
         for (QWidget* b : controls) {
             if (a != b)
