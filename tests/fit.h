@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "program.h"
 #include "shell/translations.h"
 
 #include <QApplication>
@@ -60,4 +61,19 @@ inline int checkTextsFit()
         }
     }
     return checked;
+}
+
+// The fit check of one row of addLanguageRows(): every window opened in
+// `language`, each text in its box, and the action labels on one line each.
+inline void checkTextsFitIn(const QString& language)
+{
+    // The windows take their texts when they are built: a program of the language's own.
+    const LanguageTranslators translators(language);
+    QVERIFY(translators.gameSpeaksIt());
+    Program program;
+    program.openAll();
+    QVERIFY(checkTextsFit() >= 30);
+    auto* proz = program.windows.game()->findChild<QLabel*>("proz");
+    QVERIFY(proz);
+    QVERIFY(QFontMetrics(proz->font()).horizontalAdvance(proz->text()) <= proz->width());
 }

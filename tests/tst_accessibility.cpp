@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actionrows.h"
+#include "designoracle.h"
 #include "fakes.h"
 #include "game.h"
 #include "game/actionlabel.h"
@@ -112,14 +114,18 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::everyControlHasARoleAndARussianName_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<int>("controls");
+    QTest::addColumn<int>("controls"); // every one the design draws
     // The role of its frame: none is a dialog, which Orca would count as an
     // "unfocused dialog" each time another of them takes the focus.
     QTest::addColumn<QAccessible::Role>("frame");
-    QTest::newRow("game") << "Form1" << 18 << QAccessible::Window;
-    QTest::newRow("menu") << "Form2" << 4 << QAccessible::Window;
-    QTest::newRow("record") << "Form3" << 2 << QAccessible::Window;
-    QTest::newRow("help") << "Form4" << 3 << QAccessible::Window;
+    QTest::newRow("game") << "Form1" << int(oracle::controlBoxes("Form1").size())
+                          << QAccessible::Window;
+    QTest::newRow("menu") << "Form2" << int(oracle::controlBoxes("Form2").size())
+                          << QAccessible::Window;
+    QTest::newRow("record") << "Form3" << int(oracle::controlBoxes("Form3").size())
+                            << QAccessible::Window;
+    QTest::newRow("help") << "Form4" << int(oracle::controlBoxes("Form4").size())
+                          << QAccessible::Window;
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName()
@@ -331,44 +337,34 @@ void TestAccessibility::eachActionIsSpokenOnceWithWhatItChanged_data()
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("debt");
     QTest::addColumn<QString>("shares");
+    QTest::addColumn<QString>("sold");
+    QTest::addColumn<QString>("buyPrice");
+    QTest::addColumn<QString>("sellPrice");
     QTest::addColumn<QStringList>("phrases");
-    const QStringList none;
-    // Prices: 100 to buy, 250 to sell.
-    QTest::newRow("credit") << int(Qt::Key_F2) << "0"
-                            << "0"
-                            << "0" << QStringList{"Взят кредит 20000. Деньги 20000, долг 20000"};
-    QTest::newRow("credit repaid at once")
-        << int(Qt::Key_F2) << " 5000"
-        << "0"
-        << "0" << QStringList{"Взят кредит 20000. Долг погашен. Деньги 5000"};
-    QTest::newRow("credit at the cap") << int(Qt::Key_F2) << " 10"
-                                       << " 60000"
-                                       << "0" << none;
-    QTest::newRow("credit while holding shares") << int(Qt::Key_F2) << " 10"
-                                                 << "0"
-                                                 << " 1" << none;
-    QTest::newRow("purchase") << int(Qt::Key_F3) << " 5000"
-                              << "0"
-                              << "0" << QStringList{"Куплен пакет за 100. Деньги 4900, акций 1"};
-    QTest::newRow("purchase out of reach") << int(Qt::Key_F3) << " 99"
-                                           << "0"
-                                           << "0" << none;
-    QTest::newRow("sale") << int(Qt::Key_F4) << " 5000"
-                          << " 20000"
-                          << " 2"
-                          << QStringList{"Продан пакет за 250. Деньги 5250, акций 1, продано 1"};
-    QTest::newRow("sale that repays the debt")
-        << int(Qt::Key_F4) << " 19900"
-        << " 20000"
-        << " 1"
-        << QStringList{"Продан пакет за 250. Долг погашен. Деньги 150, долг 0, акций 0, продано 1"};
-    QTest::newRow("sale with nothing to sell") << int(Qt::Key_F4) << " 5000"
-                                               << "0"
-                                               << "0" << none;
+    auto phrases = [](const char* spoken) {
+        return *spoken ? QStringList{QString::fromUtf8(spoken)} : QStringList{};
+    };
+    // The game window's trades, at prices of 100 to buy and 250 to sell where
+    // the case leaves them open.
+    for (const CreditCase& c : kCreditCases)
+        QTest::addRow("credit: %s", c.name)
+            << int(Qt::Key_F2) << c.money << c.debt << c.shares << "0"
+            << " 100"
+            << " 250" << phrases(c.spoken);
+    for (const PurchaseCase& c : kPurchaseCases)
+        QTest::addRow("purchase: %s", c.name) << int(Qt::Key_F3) << c.money << "0"
+                                              << "0"
+                                              << "0" << c.price << " 250" << phrases(c.spoken);
+    for (const SaleCase& c : kSaleCases)
+        QTest::addRow("sale: %s", c.name) << int(Qt::Key_F4) << c.money << c.debt << c.shares
+                                          << c.sold << " 100" << c.price << phrases(c.spoken);
     // The investment's box says what it did.
     QTest::newRow("investment") << int(Qt::Key_Return) << " 5000"
                                 << "0"
-                                << "0" << none;
+                                << "0"
+                                << "0"
+                                << " 100"
+                                << " 250" << QStringList{};
 }
 
 // Each action that changes the game is spoken once, with the figures it leaves;
@@ -379,13 +375,17 @@ void TestAccessibility::eachActionIsSpokenOnceWithWhatItChanged()
     QFETCH(QString, money);
     QFETCH(QString, debt);
     QFETCH(QString, shares);
+    QFETCH(QString, sold);
+    QFETCH(QString, buyPrice);
+    QFETCH(QString, sellPrice);
     QFETCH(QStringList, phrases);
     ListenedGame game;
     game.set("denga", money);
     game.set("dolg", debt);
     game.set("ac", shares);
-    game.set("Label8", QStringLiteral(" 100"));
-    game.set("Label10", QStringLiteral(" 250"));
+    game.set("prac", sold);
+    game.set("Label8", buyPrice);
+    game.set("Label10", sellPrice);
     game.amount()->setText(QStringLiteral("100"));
     game.state.koef = 2;
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "actionrows.h"
 #include "fakes.h"
 #include "game.h"
 #include "game/actionlabel.h"
@@ -244,30 +245,8 @@ void TestGameWindow::purchase_data()
     QTest::addColumn<QString>("money");
     QTest::addColumn<QString>("moneyAfter");
     QTest::addColumn<QString>("sharesAfter");
-    QTest::newRow("price equals money") << " 20000"
-                                        << " 20000"
-                                        << " 0"
-                                        << " 1";
-    QTest::newRow("cheaper") << " 150"
-                             << " 1000"
-                             << " 850"
-                             << " 1";
-    QTest::newRow("too dear") << " 20001"
-                              << " 20000"
-                              << " 20000"
-                              << "0";
-    QTest::newRow("price 0 never buys") << " 0"
-                                        << " 500"
-                                        << " 500"
-                                        << "0";
-    QTest::newRow("design price") << "1000000"
-                                  << " 999999"
-                                  << " 999999"
-                                  << "0";
-    QTest::newRow("design price, enough") << "1000000"
-                                          << " 1000000"
-                                          << " 0"
-                                          << " 1";
+    for (const PurchaseCase& c : kPurchaseCases)
+        QTest::newRow(c.name) << c.price << c.money << c.moneyAfter << c.sharesAfter;
 }
 
 void TestGameWindow::purchase()
@@ -292,27 +271,11 @@ void TestGameWindow::sale_data()
     QTest::addColumn<QString>("shares");
     QTest::addColumn<QString>("sold");
     QTest::addColumn<QString>("money");
+    QTest::addColumn<QString>("debt");
     QTest::addColumn<QStringList>("after"); // ac, prac, denga
-    QTest::newRow("ninth to tenth") << " 300"
-                                    << " 2"
-                                    << " 9"
-                                    << " 0" << QStringList{" 1", " 10", " 300"};
-    QTest::newRow("past ten") << " 7"
-                              << " 1"
-                              << " 10"
-                              << " 5" << QStringList{" 0", " 11", " 12"};
-    QTest::newRow("no shares") << " 300"
-                               << "0"
-                               << "0"
-                               << " 5" << QStringList{"0", "0", " 5"};
-    QTest::newRow("price 0") << " 0"
-                             << " 3"
-                             << "0"
-                             << " 5" << QStringList{" 3", "0", " 5"};
-    QTest::newRow("design price 0") << "0"
-                                    << " 3"
-                                    << "0"
-                                    << " 5" << QStringList{" 3", "0", " 5"};
+    for (const SaleCase& c : kSaleCases)
+        QTest::newRow(c.name) << c.price << c.shares << c.sold << c.money << c.debt
+                              << QStringList{c.sharesAfter, c.soldAfter, c.moneyAfter};
 }
 
 void TestGameWindow::sale()
@@ -321,12 +284,14 @@ void TestGameWindow::sale()
     QFETCH(QString, shares);
     QFETCH(QString, sold);
     QFETCH(QString, money);
+    QFETCH(QString, debt);
     QFETCH(QStringList, after);
     Game game;
     game.set("Label10", price);
     game.set("ac", shares);
     game.set("prac", sold);
     game.set("denga", money);
+    game.set("dolg", debt);
     QTest::mousePress(game.action("hac"), Qt::LeftButton);
     QCOMPARE((QStringList{game.text("ac"), game.text("prac"), game.text("denga")}), after);
     QCOMPARE(textColour(game.action("hac")), kPress);
@@ -341,31 +306,9 @@ void TestGameWindow::credit_data()
     QTest::addColumn<QString>("debtAfter");
     QTest::addColumn<QString>("moneyAfter");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("first credit") << "0"
-                                  << "0"
-                                  << "0"
-                                  << " 20000"
-                                  << " 20000" << false;
-    QTest::newRow("third credit") << " 40000"
-                                  << " 0"
-                                  << " 5"
-                                  << " 60000"
-                                  << " 20005" << false;
-    QTest::newRow("at the cap") << " 60000"
-                                << " 0"
-                                << " 5"
-                                << " 60000"
-                                << " 5" << false;
-    QTest::newRow("cap tested before shares") << " 60000"
-                                              << " 2"
-                                              << " 5"
-                                              << " 60000"
-                                              << " 5" << false;
-    QTest::newRow("shares held") << " 20000"
-                                 << " 1"
-                                 << " 5"
-                                 << " 20000"
-                                 << " 5" << true;
+    for (const CreditCase& c : kCreditCases)
+        QTest::newRow(c.name) << c.debt << c.shares << c.money << c.debtAfter << c.moneyAfter
+                              << c.refused;
 }
 
 void TestGameWindow::credit()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/artwork.h"
+#include "designoracle.h"
 #include "fakes.h"
 #include "fit.h"
 #include "game/gamewindow.h"
@@ -47,10 +48,10 @@ void TestHighDpi::windowsDoubleInDevicePixels_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("game") << "Form1" << QSize(657, 305);
-    QTest::newRow("menu") << "Form2" << QSize(322, 265);
-    QTest::newRow("record") << "Form3" << QSize(658, 50);
-    QTest::newRow("help") << "Form4" << QSize(642, 156);
+    QTest::newRow("game") << "Form1" << oracle::windowSize("Form1");
+    QTest::newRow("menu") << "Form2" << oracle::windowSize("Form2");
+    QTest::newRow("record") << "Form3" << oracle::windowSize("Form3");
+    QTest::newRow("help") << "Form4" << oracle::windowSize("Form4");
 }
 
 void TestHighDpi::windowsDoubleInDevicePixels()
@@ -66,8 +67,11 @@ void TestHighDpi::windowsDoubleInDevicePixels()
     QCOMPARE(w->devicePixelRatio(), 2.0);
     QCOMPARE(w->grab().size(), size * 2);
     // The same layout: every control keeps its place in pixels.
-    for (QWidget* control : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* control : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QCOMPARE(control->size(),
+                 oracle::controlBox(qPrintable(window), qPrintable(control->objectName())).size());
         QCOMPARE(control->grab().size(), control->size() * 2);
+    }
 }
 
 void TestHighDpi::textsStillFit_data()
@@ -78,12 +82,7 @@ void TestHighDpi::textsStillFit_data()
 void TestHighDpi::textsStillFit()
 {
     QFETCH(QString, language);
-    // The windows take their texts when they are built: a program of the language's own.
-    const LanguageTranslators translators(language);
-    QVERIFY(translators.gameSpeaksIt());
-    Program program;
-    program.openAll();
-    QVERIFY(checkTextsFit() >= 30);
+    checkTextsFitIn(language);
 }
 
 void TestHighDpi::picturesAndIconsAreDrawnAtTheirSize()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "designoracle.h"
 #include "fakes.h"
 #include "fit.h"
 #include "game/amountedit.h"
@@ -64,6 +65,7 @@ private slots:
     void windowsHaveTheirDesign();
     void controlsHaveTheirDesign_data();
     void controlsHaveTheirDesign();
+    void windowsHoldTheDesignsControlsAlone();
     void everyTextFitsItsBox_data();
     void everyTextFitsItsBox();
     void gameControlsDoNotOverlap();
@@ -97,13 +99,13 @@ void TestWindows::windowsHaveTheirDesign_data()
     QTest::addColumn<bool>("yellow");
     QTest::addColumn<bool>("hasIcon");
     QTest::newRow("game") << "Form1"
-                          << "Torgovant" << QSize(657, 305) << true << true;
+                          << "Torgovant" << oracle::windowSize("Form1") << true << true;
     QTest::newRow("menu") << "Form2"
-                          << "Torgovant" << QSize(322, 265) << true << false;
+                          << "Torgovant" << oracle::windowSize("Form2") << true << false;
     QTest::newRow("record") << "Form3"
-                            << "Рекордсмен" << QSize(658, 50) << true << false;
+                            << "Рекордсмен" << oracle::windowSize("Form3") << true << false;
     QTest::newRow("help") << "Form4"
-                          << "Помощь" << QSize(642, 156) << false << true;
+                          << "Помощь" << oracle::windowSize("Form4") << false << true;
 }
 
 void TestWindows::windowsHaveTheirDesign()
@@ -134,8 +136,9 @@ void TestWindows::windowsHaveTheirDesign()
         QCOMPARE(w->palette().color(QPalette::Window),
                  QApplication::palette().color(QPalette::Window));
     QVERIFY(!w->isModal());
-    if (window == "Form3")
-        QCOMPARE(w->geometry().topLeft(), QPoint(162, 72));
+    const QPoint place = oracle::windowPlace(qPrintable(window));
+    if (place != oracle::kPlacedByTheManager)
+        QCOMPARE(w->geometry().topLeft(), place);
 }
 
 void TestWindows::controlsHaveTheirDesign_data()
@@ -151,47 +154,45 @@ void TestWindows::controlsHaveTheirDesign_data()
     QTest::addColumn<int>("align"); // horizontal alignment
 
     const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
-    auto row = [](const char* window, const char* control, QRect geometry, const QString& text,
-                  const char* colour, const char* family, int pixels, bool bold, int align) {
+    // The boxes are the design's (designoracle.h); the fonts' points x 4 / 3.
+    auto row = [](const char* window, const char* control, const QString& text, const char* colour,
+                  const char* family, int pixels, bool bold, int align) {
         QTest::addRow("%s.%s", window, control)
-            << window << control << geometry << text << colour << family << pixels << bold << align;
+            << window << control << oracle::controlBox(window, control) << text << colour << family
+            << pixels << bold << align;
     };
-    // Game window: twips / 15, points x 4 / 3.
-    row("Form1", "gkredit", {32, 32, 337, 33}, "Взять кредит", "#000040", "MS Sans Serif", 18, true,
+    // Game window.
+    row("Form1", "gkredit", "Взять кредит", "#000040", "MS Sans Serif", 18, true, left);
+    row("Form1", "gac", "Купить пакет акций", "#000040", "MS Sans Serif", 18, true, left);
+    row("Form1", "hac", "Продать пакет акций", "#000040", "MS Sans Serif", 18, true, left);
+    row("Form1", "proz", "Вложить деньги в производство", "#000040", "MS Sans Serif", 18, true,
         left);
-    row("Form1", "gac", {32, 80, 337, 33}, "Купить пакет акций", "#000040", "MS Sans Serif", 18,
-        true, left);
-    row("Form1", "hac", {32, 128, 337, 33}, "Продать пакет акций", "#000040", "MS Sans Serif", 18,
-        true, left);
-    row("Form1", "proz", {32, 176, 337, 33}, "Вложить деньги в производство", "#000040",
-        "MS Sans Serif", 18, true, left);
-    row("Form1", "Label9", {384, 40, 65, 17}, "20000", "", "MS Sans Serif", 11, true, centre);
-    row("Form1", "Label8", {384, 88, 65, 17}, "1000000", "", "MS Sans Serif", 11, true, centre);
-    row("Form1", "Label10", {384, 136, 65, 17}, "0", "", "MS Sans Serif", 11, true, centre);
-    row("Form1", "Text1", {384, 184, 73, 19}, "", "", "MS Sans Serif", 11, true, left);
-    row("Form1", "Label1", {32, 224, 49, 17}, "Деньги", "", "Arial", 11, true, left);
-    row("Form1", "denga", {88, 224, 81, 17}, "0", "#ff0000", "Arial Black", 11, false, right);
-    row("Form1", "Label2", {224, 224, 49, 17}, "Долг", "", "Arial", 11, true, left);
-    row("Form1", "dolg", {280, 224, 81, 17}, "0", "#ff0000", "Arial Black", 11, false, right);
-    row("Form1", "Label5", {32, 256, 49, 17}, "Акции", "", "Arial", 11, true, left);
-    row("Form1", "ac", {88, 256, 81, 17}, "0", "#ff0000", "Arial Black", 11, false, right);
-    row("Form1", "Label6", {224, 256, 49, 17}, "Продано", "", "Arial", 11, true, left);
-    row("Form1", "prac", {280, 256, 81, 17}, "0", "#ff0000", "Arial Black", 11, false, right);
-    row("Form1", "time", {384, 256, 81, 17}, "165", "#ff0000", "Arial Black", 11, false, right);
-    row("Form1", "Image1", {480, 32, 205, 293}, "", "", "", 0, false, 0);
+    row("Form1", "Label9", "20000", "", "MS Sans Serif", 11, true, centre);
+    row("Form1", "Label8", "1000000", "", "MS Sans Serif", 11, true, centre);
+    row("Form1", "Label10", "0", "", "MS Sans Serif", 11, true, centre);
+    row("Form1", "Text1", "", "", "MS Sans Serif", 11, true, left);
+    row("Form1", "Label1", "Деньги", "", "Arial", 11, true, left);
+    row("Form1", "denga", "0", "#ff0000", "Arial Black", 11, false, right);
+    row("Form1", "Label2", "Долг", "", "Arial", 11, true, left);
+    row("Form1", "dolg", "0", "#ff0000", "Arial Black", 11, false, right);
+    row("Form1", "Label5", "Акции", "", "Arial", 11, true, left);
+    row("Form1", "ac", "0", "#ff0000", "Arial Black", 11, false, right);
+    row("Form1", "Label6", "Продано", "", "Arial", 11, true, left);
+    row("Form1", "prac", "0", "#ff0000", "Arial Black", 11, false, right);
+    row("Form1", "time", "165", "#ff0000", "Arial Black", 11, false, right);
+    row("Form1", "Image1", "", "", "", 0, false, 0);
     // Menu.
-    row("Form2", "Command1", {8, 8, 305, 57}, "Начать игру", "", "MS Sans Serif", 16, true, 0);
-    row("Form2", "Command2", {8, 72, 305, 57}, "Помощь", "", "MS Sans Serif", 16, true, 0);
-    row("Form2", "Command3", {8, 136, 305, 57}, "Рекордсмен", "", "MS Sans Serif", 16, true, 0);
-    row("Form2", "Command4", {8, 200, 305, 57}, "Выход", "", "MS Sans Serif", 16, true, 0);
+    row("Form2", "Command1", "Начать игру", "", "MS Sans Serif", 16, true, 0);
+    row("Form2", "Command2", "Помощь", "", "MS Sans Serif", 16, true, 0);
+    row("Form2", "Command3", "Рекордсмен", "", "MS Sans Serif", 16, true, 0);
+    row("Form2", "Command4", "Выход", "", "MS Sans Serif", 16, true, 0);
     // Record window, with no record file.
-    row("Form3", "nik", {8, 8, 369, 33}, "Нет лидера", "#000080", "Arial", 24, true, centre);
-    row("Form3", "Label1", {392, 8, 257, 33}, "0", "#ff0000", "Arial", 24, true, centre);
+    row("Form3", "nik", "Нет лидера", "#000080", "Arial", 24, true, centre);
+    row("Form3", "Label1", "0", "#ff0000", "Arial", 24, true, centre);
     // Help.
-    row("Form4", "Image1", {8, 0, 103, 160}, "", "", "", 0, false, 0);
-    row("Form4", "Label1", {112, 0, 529, 113}, kRules, "", "MS Sans Serif", 13, true, left);
-    row("Form4", "Label2", {112, 128, 529, 17}, "Разработка: команда Torgovant", "",
-        "MS Sans Serif", 13, true, left);
+    row("Form4", "Image1", "", "", "", 0, false, 0);
+    row("Form4", "Label1", kRules, "", "MS Sans Serif", 13, true, left);
+    row("Form4", "Label2", "Разработка: команда Torgovant", "", "MS Sans Serif", 13, true, left);
 }
 
 void TestWindows::controlsHaveTheirDesign()
@@ -207,6 +208,7 @@ void TestWindows::controlsHaveTheirDesign()
     QFETCH(int, align);
     Program program;
     program.openAll();
+    QVERIFY2(geometry.isValid(), "not in the design");
     QWidget* w = program.window(window)->findChild<QWidget*>(control);
     QVERIFY(w);
     QCOMPARE(w->geometry(), geometry);
@@ -244,6 +246,25 @@ void TestWindows::controlsHaveTheirDesign()
     }
 }
 
+// Each window has exactly the controls the design draws, in their boxes.
+void TestWindows::windowsHoldTheDesignsControlsAlone()
+{
+    Program program;
+    program.openAll();
+    for (const oracle::WindowTwips& designed : oracle::kWindows) {
+        QWidget* window = program.window(designed.window);
+        QVERIFY2(window, designed.window);
+        QList<QRect> boxes;
+        for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect box = oracle::controlBox(designed.window, qPrintable(w->objectName()));
+            QVERIFY2(box.isValid(), qPrintable(w->objectName() + " is not in the design"));
+            QCOMPARE(w->geometry(), box);
+            boxes.append(box);
+        }
+        QCOMPARE(boxes.size(), oracle::controlBoxes(designed.window).size());
+    }
+}
+
 void TestWindows::everyTextFitsItsBox_data()
 {
     addLanguageRows();
@@ -252,14 +273,7 @@ void TestWindows::everyTextFitsItsBox_data()
 void TestWindows::everyTextFitsItsBox()
 {
     QFETCH(QString, language);
-    const LanguageTranslators translators(language);
-    QVERIFY(translators.gameSpeaksIt());
-    Program program;
-    program.openAll();
-    QVERIFY(checkTextsFit() >= 30);
-    // The action labels hold one line each.
-    auto* proz = program.windows.game()->findChild<QLabel*>("proz");
-    QVERIFY(QFontMetrics(proz->font()).horizontalAdvance(proz->text()) <= proz->width());
+    checkTextsFitIn(language);
 }
 
 void TestWindows::gameControlsDoNotOverlap()
@@ -268,7 +282,7 @@ void TestWindows::gameControlsDoNotOverlap()
     program.press("Command1");
     const QList<QWidget*> controls =
         program.windows.game()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 18);
+    QCOMPARE(controls.size(), oracle::controlBoxes("Form1").size());
     for (QWidget* a : controls) {
         for (QWidget* b : controls) {
             if (a != b)

@@ -10,25 +10,19 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# shellcheck source=desktop.sh
+. "$here/desktop.sh"
+
 if [ "${1:-}" != --inside ]; then
     program=${1:?usage: native-wayland.sh PROGRAM}
-    for tool in weston dbus-run-session /usr/bin/python3; do
-        [ -x "$(command -v "$tool")" ] || fail "$tool is missing"
-    done
-    # The accessibility bus that the bus's service file starts, and its Python client.
-    [ -x /usr/libexec/at-spi-bus-launcher ] || [ -x /usr/lib/at-spi2-core/at-spi-bus-launcher ] ||
-        fail "at-spi-bus-launcher is missing (at-spi2-core): no accessibility bus"
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing (python3-pyatspi)"
-    runtime=$(mktemp -d)
-    chmod 700 "$runtime"
-    trap 'rm -rf "$runtime"' EXIT
+    desktop_require weston dbus-run-session dbus-send /usr/bin/python3
+    desktop_require_accessibility
+    desktop_runtime
     printf '[core]\nshell=kiosk-shell.so\nidle-time=0\n[input-method]\npath=\n' > "$runtime/weston.ini"
-    export XDG_RUNTIME_DIR=$runtime
-    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
     # The game's own language, Russian, whatever the machine's: "Выход" is pressed by name.
     unset LANGUAGE LC_ALL LC_MESSAGES
     export LANG=C.UTF-8
-    dbus-run-session -- "$0" --inside "$program" "$runtime" > "$runtime/session.log" 2>&1
+    desktop_session "$0" --inside "$program" "$runtime" > "$runtime/session.log" 2>&1
     status=$?
     cat "$runtime/session.log" | grep -E '^(OK|FAIL|pressed|press.py)' || true
     if [ $status -ne 0 ]; then
@@ -41,10 +35,12 @@ fi
 
 program=$2 runtime=$3
 cd "$runtime" || fail "no runtime folder"
+trap desktop_stop EXIT
+desktop_start_accessibility_bus
 weston --backend=headless-backend.so --socket=wayland-0 -c "$runtime/weston.ini" --idle-time=0 \
     --log="$runtime/weston.log" &
 compositor=$!
-trap 'kill $compositor 2>/dev/null; wait $compositor 2>/dev/null' EXIT
+desktop_pids+=("$compositor")
 for _ in $(seq 200); do
     [ -S "$runtime/wayland-0" ] && break
     kill -0 $compositor 2>/dev/null || fail "weston did not start"

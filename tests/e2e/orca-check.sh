@@ -19,6 +19,8 @@
 set -uo pipefail
 self=$(realpath -- "$0")
 fail() { echo "orca-check: $*" >&2; exit 1; }
+# shellcheck source=desktop.sh
+. "$(dirname "$self")/desktop.sh"
 
 # Every utterance in Orca's debug log is a line "SPEECH OUTPUT: 'text'",
 # followed by the voice; this keeps the "SPEECH OUTPUT: 'text'" part.
@@ -57,9 +59,7 @@ if [ $stage = outer ]; then
             || fail "could not install ${missing[*]}"
     fi
 
-    runtime=$(mktemp -d /tmp/orca-check.XXXXXX) || fail "no temporary folder"
-    chmod 700 "$runtime"
-    trap 'rm -rf "$runtime"' EXIT
+    desktop_runtime /tmp/orca-check.XXXXXX
     # Orca refuses to start while another Orca of this user runs anywhere, and
     # its --replace would kill that one: a player's own screen reader. A
     # process namespace of our own hides it; it also ends everything started
@@ -75,10 +75,9 @@ if [ $stage = outer ]; then
             || fail "another Orca runs for this user, and no process namespace can be made to hide it"
     fi
     mkdir -p "$runtime/home"
-    export XDG_RUNTIME_DIR=$runtime HOME=$runtime/home XDG_CONFIG_HOME=$runtime/home/.config \
+    export HOME=$runtime/home XDG_CONFIG_HOME=$runtime/home/.config \
         XDG_DATA_HOME=$runtime/home/.local/share XDG_CACHE_HOME=$runtime/home/.cache
-    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM \
-        SPEECHD_ADDRESS SESSION_MANAGER
+    unset SPEECHD_ADDRESS SESSION_MANAGER
     "${wrap[@]}" "$self" --session "$runtime" "$program" "$@" > "$runtime/session.log" 2>&1
     status=$?
     [ -n "${ORCA_CHECK_LOG:-}" ] && [ -f "$runtime/orca.log" ] && cp "$runtime/orca.log" "$ORCA_CHECK_LOG"
@@ -98,19 +97,9 @@ fi
 if [ $stage = session ]; then
     runtime=$2
     shift 2
-    # Xvfb takes a free display number itself and writes it to the descriptor.
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$runtime/display" \
-        > "$runtime/xvfb.log" 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
-    for _ in $(seq 100); do
-        [ -s "$runtime/display" ] && break
-        kill -0 $xvfb 2>/dev/null || fail "Xvfb did not start"
-        sleep 0.1
-    done
-    [ -s "$runtime/display" ] || fail "Xvfb gave no display"
-    export DISPLAY=:$(head -n 1 "$runtime/display")
-    dbus-run-session -- "$self" --inside "$runtime" "$@"
+    trap desktop_stop EXIT
+    desktop_start_x
+    desktop_session "$self" --inside "$runtime" "$@"
     exit $?
 fi
 
@@ -119,52 +108,10 @@ runtime=$2
 program=$3
 shift 3
 cd "$runtime" || fail "no runtime folder"
-# Whether process $1 runs (a child that ended stays a zombie until waited for).
-alive() {
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
-}
-# Ends process $1: asked first, made to after five seconds. Orca acts on a
-# signal only when an event from an application wakes it.
-stop() {
-    local _
-    kill "$1" 2>/dev/null
-    for _ in $(seq 50); do
-        alive "$1" || break
-        sleep 0.1
-    done
-    kill -9 "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        stop "${pids[i]}"
-    done
-}
-trap cleanup EXIT
+trap desktop_stop EXIT
 
-openbox > "$runtime/openbox.log" 2>&1 &
-pids+=($!)
-
-launcher=
-for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-    [ -x "$l" ] && launcher=$l && break
-done
-[ -n "$launcher" ] || fail "at-spi-bus-launcher is missing"
-"$launcher" --launch-immediately > "$runtime/at-spi.log" 2>&1 &
-pids+=($!)
-bus_up=
-for _ in $(seq 100); do
-    if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        > /dev/null 2>&1; then
-        bus_up=1
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$bus_up" ] || fail "the accessibility bus did not start"
+desktop_start_manager
+desktop_start_accessibility_bus
 
 # speech-dispatcher with one output module: sd_generic, which runs a command
 # per utterance; the command appends the text to a file. Its audio goes to
@@ -188,7 +135,7 @@ AddVoice "en" "MALE1" "en"
 EOF
 speech-dispatcher -s -t 0 -C "$runtime/speechd" -S "$runtime/speechd.sock" -L "$runtime/speechd-log" \
     > "$runtime/speechd.out" 2>&1 &
-pids+=($!)
+desktop_pids+=($!)
 for _ in $(seq 100); do
     [ -S "$runtime/speechd.sock" ] && break
     sleep 0.1
@@ -210,7 +157,7 @@ log=$runtime/orca.log
 : > "$log"
 orca --user-prefs="$prefs" --disable=braille --debug-file="$log" > "$runtime/orca.out" 2>&1 &
 orca=$!
-pids+=($orca)
+desktop_pids+=($orca)
 
 # Waits until Orca has spoken a line matching $1 since line $2 of its log,
 # 20 s at most, while Orca and process $3 (if given) run.
@@ -218,8 +165,8 @@ wait_spoken() {
     local _
     for _ in $(seq 200); do
         tail -n +"$(($2 + 1))" "$log" | grep -a "SPEECH OUTPUT: '" | grep -q -a -- "$1" && return 0
-        alive $orca || return 1
-        [ -z "${3:-}" ] || alive "$3" || return 1
+        desktop_alive $orca || return 1
+        [ -z "${3:-}" ] || desktop_alive "$3" || return 1
         sleep 0.1
     done
     return 1
@@ -258,7 +205,7 @@ report "Orca started"
 env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" "$@" \
     > "$runtime/program.log" 2>&1 &
 game=$!
-pids+=($game)
+desktop_pids+=("$game")
 wait_spoken "Начать игру" "$mark" $game || fail "Orca did not read the menu's \"Начать игру\""
 settle
 report "the menu"
@@ -270,7 +217,7 @@ report "Space on \"Начать игру\""
 # something else than the key's name: F3+ buys once the price has come within
 # the money. Orca 43 speaks the name with a space after it, Orca 48 without.
 for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
-    alive $game || fail "the program ended"
+    desktop_alive $game || fail "the program ended"
     name=${key%+}
     tries=1
     [ "$name" != "$key" ] && tries=40
@@ -291,7 +238,8 @@ for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
     fi
 done
 
-# Orca is asked to end while the program runs, whose events wake it.
-stop $orca
+# Orca is asked to end while the program runs, whose events wake it: it acts on a
+# signal only when an event from an application wakes it.
+desktop_end $orca
 report "Orca ended"
 exit 0

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
-#include "assets/pictureboxes.h"
+#include "tests/designoracle.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -87,24 +87,27 @@ template <typename Predicate> bool waitFor(Predicate done, int timeoutMs = kWind
     return true;
 }
 
-// Boxes of the controls in client coordinates (twips / 15).
+// Boxes of the controls in client coordinates, from the design.
 namespace game {
-const QRect gkredit(32, 32, 337, 33), gac(32, 80, 337, 33), hac(32, 128, 337, 33),
-    proz(32, 176, 337, 33);
-const QRect Label9(384, 40, 65, 17), Label8(384, 88, 65, 17), Label10(384, 136, 65, 17);
-const QRect Text1(384, 184, 73, 19);
-const QRect Label1(32, 224, 49, 17), denga(88, 224, 81, 17), Label2(224, 224, 49, 17),
-    dolg(280, 224, 81, 17);
-const QRect Label5(32, 256, 49, 17), ac(88, 256, 81, 17), Label6(224, 256, 49, 17),
-    prac(280, 256, 81, 17);
-const QRect time(384, 256, 81, 17);
-const QRect Image1(QPoint(480, 32), kGamePictureBox);
-const QList<QRect> all{gkredit, gac,    hac,  proz,   Label9, Label8, Label10, Text1, Label1,
-                       denga,   Label2, dolg, Label5, ac,     Label6, prac,    time,  Image1};
+QRect box(const char* control)
+{
+    return oracle::controlBox("Form1", control);
+}
+const QRect gkredit = box("gkredit"), gac = box("gac"), hac = box("hac"), proz = box("proz");
+const QRect Label9 = box("Label9"), Label8 = box("Label8"), Label10 = box("Label10");
+const QRect Text1 = box("Text1");
+const QRect Label1 = box("Label1"), denga = box("denga"), Label2 = box("Label2"),
+            dolg = box("dolg");
+const QRect Label5 = box("Label5"), ac = box("ac"), Label6 = box("Label6"), prac = box("prac");
+const QRect time = box("time");
+const QRect Image1 = box("Image1");
+const QList<QRect> all = oracle::controlBoxes("Form1");
 } // namespace game
-const QList<QRect> kMenuButtons{
-    {8, 8, 305, 57}, {8, 72, 305, 57}, {8, 136, 305, 57}, {8, 200, 305, 57}};
-const QRect kNik(8, 8, 369, 33), kRecordMoney(392, 8, 257, 33);
+const QList<QRect> kMenuButtons = oracle::controlBoxes("Form2");
+const QRect kNik = oracle::controlBox("Form3", "nik"),
+            kRecordMoney = oracle::controlBox("Form3", "Label1");
+const QSize kGameSize = oracle::windowSize("Form1"), kMenuSize = oracle::windowSize("Form2"),
+            kRecordSize = oracle::windowSize("Form3"), kHelpSize = oracle::windowSize("Form4");
 
 bool near(const QColor& a, const QColor& b, int tolerance = 24)
 {
@@ -686,7 +689,7 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     QCOMPARE(m_program->windows().size(), 1);
-    QCOMPARE(menu.client.size(), QSize(322, 265));
+    QCOMPARE(menu.client.size(), kMenuSize);
     QCOMPARE(menu.minimum, menu.client.size());
     QCOMPARE(menu.maximum, menu.client.size());
     QVERIFY(menu.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
@@ -707,9 +710,9 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
         QSize size;
         bool inTaskBar;
     };
-    const QList<Expected> expected{{0, QStringLiteral("Torgovant"), {657, 305}, true},
-                                   {1, QStringLiteral("Помощь"), {642, 156}, true},
-                                   {2, QStringLiteral("Рекордсмен"), {658, 50}, false}};
+    const QList<Expected> expected{{0, QStringLiteral("Torgovant"), kGameSize, true},
+                                   {1, QStringLiteral("Помощь"), kHelpSize, true},
+                                   {2, QStringLiteral("Рекордсмен"), kRecordSize, false}};
     int count = 1;
     for (const Expected& e : expected) {
         Desktop::clickAt(at(menu, kMenuButtons[e.button].center()));
@@ -721,7 +724,7 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
         QCOMPARE(opened->states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")),
                  !e.inTaskBar);
         if (e.name == QStringLiteral("Рекордсмен"))
-            QCOMPARE(opened->client.topLeft(), QPoint(162, 72));
+            QCOMPARE(opened->client.topLeft(), oracle::windowPlace("Form3"));
         QTest::qWait(200);
         keep(client(Desktop::screenshot(), *opened), e.name == "Torgovant" ? "game"
                                                      : e.name == "Помощь"  ? "help"
@@ -748,7 +751,7 @@ void TestEndToEnd::windowsLookAsDesigned()
     QCOMPARE(strayPixels(menuShot, kYellow, kMenuButtons), QString());
 
     Desktop::clickAt(at(menu, kMenuButtons[0].center()));
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     const Window gameWindow = *game;
     QVERIFY(waitFor(
@@ -796,7 +799,7 @@ void TestEndToEnd::playChangesOnlyItsFields()
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     Desktop::clickAt(at(menu, kMenuButtons[0].center()));
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     QVERIFY(
         waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
@@ -859,7 +862,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     // The menu's focus is on "Начать игру"; Space presses it.
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
     Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
     QVERIFY(
@@ -944,9 +947,9 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
 
     // Its buttons open the windows, which are named in English.
     Desktop::clickAt(at(menu, kMenuButtons[1].center()));
-    QVERIFY(m_program->waitForWindow(QStringLiteral("Help"), 2, {642, 156}));
+    QVERIFY(m_program->waitForWindow(QStringLiteral("Help"), 2, kHelpSize));
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
-    const auto record = m_program->waitForWindow(QStringLiteral("Record holder"), 3, {658, 50});
+    const auto record = m_program->waitForWindow(QStringLiteral("Record holder"), 3, kRecordSize);
     QVERIFY(record);
     QVERIFY(waitFor(
         [&] { return countPixels(client(Desktop::screenshot(), *record), kNik, kNavy, 40) > 20; }));
@@ -954,7 +957,7 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
 
     // A box: the investment's, titled with its English text.
     Desktop::clickAt(at(menu, kMenuButtons[0].center()));
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 4, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 4, kGameSize);
     QVERIFY(game);
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
     QVERIFY(
@@ -1338,7 +1341,7 @@ void TestEndToEnd::investmentShowsItsBox()
     const auto started = startWithMenu(std::nullopt);
     QVERIFY2(started, "the menu did not show");
     Desktop::clickAt(at(*started, kMenuButtons[0].center()));
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     Desktop::clickAt(at(*game, game::gkredit.topLeft() + QPoint(30, 12)));
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
@@ -1414,7 +1417,7 @@ void TestEndToEnd::endingLeavesNothingBehind()
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     Desktop::clickAt(at(menu, kMenuButtons[0].center()));
-    QVERIFY(m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305}));
+    QVERIFY(m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize));
     Desktop::clickAt(at(menu, kMenuButtons[2].center()));
     QVERIFY(m_program->waitForWindow(QStringLiteral("Рекордсмен"), 3));
 
@@ -1498,7 +1501,7 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     QVERIFY2(started, "the menu did not show");
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
     Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, {657, 305});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
     QVERIFY(

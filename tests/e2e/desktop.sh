@@ -1,0 +1,134 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# A desktop of a script's own, sourced by spoken.sh, native-wayland.sh and
+# orca-check.sh: a private runtime folder, a session bus, an X server, a
+# window manager and an accessibility bus, none shared with any other test.
+# The caller defines fail() (print the reason, exit non-zero) before sourcing.
+# Every server started here is remembered in desktop_pids and ended, last
+# first, by desktop_stop.
+
+desktop_pids=()
+
+# Fails naming the first of the given programs that is not installed.
+desktop_require() {
+    local tool
+    for tool in "$@"; do
+        [ -x "$(command -v "$tool")" ] || fail "$tool is missing"
+    done
+}
+
+# Fails unless the accessibility bus and its Python client are installed.
+desktop_require_accessibility() {
+    desktop_launcher >/dev/null ||
+        fail "at-spi-bus-launcher is missing (at-spi2-core): no accessibility bus"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "pyatspi is missing (python3-pyatspi)"
+}
+
+# The accessibility bus's launcher, where Debian keeps it.
+desktop_launcher() {
+    local launcher
+    for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        [ -x "$launcher" ] && echo "$launcher" && return 0
+    done
+    return 1
+}
+
+# Makes a private runtime folder (from mktemp template $1 if given) in
+# $runtime, removed when the script ends, and forgets every display and bus
+# of the caller's session.
+desktop_runtime() {
+    runtime=$(mktemp -d ${1:+"$1"}) || fail "no temporary folder"
+    chmod 700 "$runtime"
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$runtime'" EXIT
+    export XDG_RUNTIME_DIR=$runtime
+    unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+}
+
+# Runs the command on a session bus of its own, which ends with it.
+desktop_session() {
+    dbus-run-session -- "$@"
+}
+
+# Whether process $1 runs (a child that ended stays a zombie until waited for).
+desktop_alive() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state#Z}" = "$state" ]
+}
+
+# Ends process $1: asked first, made to after five seconds.
+desktop_end() {
+    local _
+    kill "$1" 2>/dev/null
+    for _ in $(seq 50); do
+        desktop_alive "$1" || break
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# Ends every process in desktop_pids, the last started first.
+desktop_stop() {
+    local i
+    for ((i = ${#desktop_pids[@]} - 1; i >= 0; i--)); do
+        desktop_end "${desktop_pids[i]}"
+    done
+    desktop_pids=()
+}
+
+# Starts Xvfb on a display number of its own, which its lock file makes
+# exclusive, and exports DISPLAY. Xvfb writes the number on -displayfd once it
+# is ready; a number another server took is left for the next.
+desktop_start_x() {
+    local attempt number server="" _
+    for attempt in $(seq 40); do
+        number=$((100 + ($$ * 7 + attempt * 13) % 800))
+        : > "$runtime/display"
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$runtime/display" \
+            > "$runtime/Xvfb.log" 2>&1 &
+        server=$!
+        for _ in $(seq 100); do
+            [ -s "$runtime/display" ] && break
+            kill -0 $server 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -s "$runtime/display" ] && kill -0 $server 2>/dev/null; then
+            desktop_pids+=("$server")
+            DISPLAY=:$(head -n 1 "$runtime/display")
+            export DISPLAY
+            return 0
+        fi
+        wait $server 2>/dev/null
+    done
+    fail "no X server started"
+}
+
+# Starts openbox on $DISPLAY and waits until it manages the screen.
+desktop_start_manager() {
+    local _
+    openbox --sm-disable > "$runtime/openbox.log" 2>&1 &
+    desktop_pids+=("$!")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
+        fail "the window manager did not start"
+    # Its first decorations come a moment after it claims the screen.
+    sleep 0.5
+}
+
+# Starts the accessibility bus on the session bus and waits until it answers.
+desktop_start_accessibility_bus() {
+    local launcher _
+    launcher=$(desktop_launcher) || fail "at-spi-bus-launcher is missing"
+    "$launcher" --launch-immediately > "$runtime/at-spi.log" 2>&1 &
+    desktop_pids+=("$!")
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "the accessibility bus did not start"
+}
