@@ -4,11 +4,11 @@
 // in a child process and prints one table; `--start-only` leaves out the idle
 // figures.
 #include "game/boxes.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
-#include "game/numberfield.h"
-#include "game/randomsource.h"
 #include "records/recordfile.h"
+#include "rules/gamestate.h"
+#include "rules/numberfield.h"
+#include "rules/randomsource.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
 #include "shell/setup.h"

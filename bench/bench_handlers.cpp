@@ -3,11 +3,11 @@
 // regressions: `make bench` runs it after the table.
 #include "fakes.h"
 #include "game/amountedit.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
-#include "game/randomsource.h"
 #include "records/recordfile.h"
 #include "repaints.h"
+#include "rules/gamestate.h"
+#include "rules/randomsource.h"
 #include "ui/design.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "boxes.h"
 
-#include "records/codepage.h"
+#include "rules/codepage.h"
 
 #include <QDialog>
 #include <QEventLoop>

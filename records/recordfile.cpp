@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfile.h"
 
-#include "codepage.h"
 #include "descriptor.h"
 #include "reasons.h"
+#include "rules/codepage.h"
 
 #include <QFile>
 #include <QRandomGenerator>

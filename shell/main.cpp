@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 #include "game/boxes.h"
-#include "game/randomsource.h"
 #include "menuwindow.h"
 #include "programwindows.h"
+#include "rules/randomsource.h"
 #include "setup.h"
 #include "startuptrace.h"
 

@@ -1,23 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rules/language.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
 
 #include <memory>
 
-// The languages the game speaks: Russian, the language its texts are written
-// in, and each language whose translation the program carries in its
-// resources (":/i18n/torgovant_<language>.qm").
-inline const QString kSourceLanguage = QStringLiteral("ru");
+// The languages the game speaks beside Russian (kSourceLanguage, the language
+// its texts are written in): each language whose translation the program
+// carries in its resources (":/i18n/torgovant_<language>.qm").
 QStringList translatedLanguages();
-
-// The language to speak, from the desktop's UI languages, best first, in the
-// form QLocale::uiLanguages() gives them ("en-GB", "ru", "C"): the first one
-// that is Russian or one of `translated`. Russian when none is, as for "C",
-// for an empty list and for every language the game has no translation for.
-QString chooseLanguage(const QStringList& uiLanguages, const QStringList& translated);
 
 // The translators of one language, installed while the object lives: the
 // game's own (none for Russian, its texts' own language) and Qt's, which speak

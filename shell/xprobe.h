@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "windowsystem.h"
+#include "rules/windowsystem.h"
 
 // Asks the X server `display` names, on a thread, for at most kXAnswerMs; the
 // XProbe the program chooses its window system with. Built without libxcb it

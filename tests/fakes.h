@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/boxes.h"
-#include "game/randomsource.h"
+#include "rules/randomsource.h"
 
 #include <QList>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "fakes.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "records/recordfile.h"
+#include "rules/gamestate.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

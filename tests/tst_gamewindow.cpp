@@ -4,11 +4,11 @@
 #include "game.h"
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
-#include "game/numberfield.h"
 #include "records/recordfile.h"
 #include "repaints.h"
+#include "rules/gamestate.h"
+#include "rules/numberfield.h"
 #include "ui/design.h"
 
 #include <QApplication>

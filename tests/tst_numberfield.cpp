@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/numberfield.h"
+#include "rules/numberfield.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/randomsource.h"
+#include "rules/randomsource.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 #include "game/actionlabel.h"
 #include "game/amountedit.h"
 #include "game/boxes.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
-#include "game/numberfield.h"
-#include "game/randomsource.h"
 #include "records/recordfile.h"
+#include "rules/gamestate.h"
+#include "rules/numberfield.h"
+#include "rules/randomsource.h"
 #include "ui/design.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "rules/windowsystem.h"
 #include "shell/startupguard.h"
-#include "shell/windowsystem.h"
 
 #include <QTest>
 #include <QThread>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
-#include "game/gamestate.h"
 #include "game/gamewindow.h"
 #include "program.h"
 #include "records/recordfile.h"
+#include "rules/gamestate.h"
 #include "shell/translations.h"
 #include "ui/design.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // leadingNumber against a plain second reading of the same grammar, and the
 // round trip of signedText for any finite double.
-#include "game/numberfield.h"
+#include "rules/numberfield.h"
 
 #include <QString>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record file: any content reads without a crash, within the bound, with no
 // line break inside a line; any name and money text write and read back.
-#include "game/numberfield.h"
 #include "records/recordfile.h"
+#include "rules/numberfield.h"
 
 #include <QDir>
 #include <QFile>

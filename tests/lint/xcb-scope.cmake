@@ -4,7 +4,7 @@
 # Usage: cmake -DSOURCE=dir "-DEXPECTED=a.cpp;b.cpp" -P xcb-scope.cmake
 cmake_minimum_required(VERSION 3.22)
 set(found)
-foreach(folder assets game records shell ui)
+foreach(folder assets game records rules shell ui)
   file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/${folder}/*.cpp ${SOURCE}/${folder}/*.h)
   foreach(file IN LISTS files)
     file(STRINGS ${SOURCE}/${file} lines REGEX "TORGOVANT_HAVE_XCB")

@@ -6,9 +6,9 @@
 //   language_tool FOLDER NAME   FOLDER holds the record; NAME is typed into the name box
 #include "game/boxes.h"
 #include "game/gamewindow.h"
-#include "game/randomsource.h"
 #include "records/recordfile.h"
 #include "records/recordwindow.h"
+#include "rules/randomsource.h"
 #include "shell/helpwindow.h"
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"

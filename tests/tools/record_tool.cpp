@@ -16,9 +16,9 @@
 // With --here, the record beside the tool, whoever may write there; with
 // --seed, the record as a distribution's install finds it, where the file
 // beside the program is the package's seed.
-#include "game/numberfield.h"
 #include "records/recordfile.h"
-#include "records/recordrule.h"
+#include "rules/numberfield.h"
+#include "rules/recordrule.h"
 #include "shell/places.h"
 #include "shell/setup.h"
 

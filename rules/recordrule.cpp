@@ -3,7 +3,7 @@
 
 // The record's money is stored as the game displays it, so it is read by the
 // game's own rule for its number fields.
-#include "game/numberfield.h"
+#include "numberfield.h"
 
 bool beatsRecord(const QStringList& recordLines, double money)
 {
