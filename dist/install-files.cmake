@@ -6,7 +6,7 @@ set(program_folder "${CMAKE_INSTALL_PREFIX}/${TORGOVANT_PROGRAM_SUBDIR}")
 if(EXISTS "$ENV{DESTDIR}${program_folder}/ntgv.tgv")
   message(STATUS "Keeping the stored record: $ENV{DESTDIR}${program_folder}/ntgv.tgv")
 else()
-  file(INSTALL "${TORGOVANT_SOURCE}/assets/ntgv.tgv" DESTINATION "${program_folder}")
+  file(INSTALL "${TORGOVANT_SOURCE}/records/ntgv.tgv" DESTINATION "${program_folder}")
 endif()
 
 set(TORGOVANT_LAUNCHER "${CMAKE_INSTALL_PREFIX}/${TORGOVANT_COMMAND_SUBDIR}/torgovant")

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # A desktop of a script's own, sourced by spoken.sh, native-wayland.sh and
-# orca-check.sh: a private runtime folder, a session bus, an X server, a
+# tests/by-hand/orca-check.sh: a private runtime folder, a session bus, an X server, a
 # window manager and an accessibility bus, none shared with any other test.
 # The caller defines fail() (print the reason, exit non-zero) before sourcing.
 # Every server started here is remembered in desktop_pids and ended, last

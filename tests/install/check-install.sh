@@ -48,7 +48,7 @@ if [ "$package" != --package ]; then
     entry=$prefix/share/applications/ru.torgovant.Torgovant.desktop
     [ -x "$program" ] || fail "no program at $program"
     [ -x "$prefix/bin/torgovant" ] || fail "no launcher in bin"
-    cmp -s "$record" "$source/assets/ntgv.tgv" || fail "the initial record is not beside the program"
+    cmp -s "$record" "$source/records/ntgv.tgv" || fail "the initial record is not beside the program"
     grep -qx "Exec=$prefix/bin/torgovant" "$entry" || fail "the menu entry does not start the launcher"
     desktop-file-validate "$entry" || fail "desktop-file-validate"
     appstream_valid "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
@@ -149,7 +149,7 @@ echo "OK: the packaged program shows its menu and the shipped record to a player
 # in the package's tree from the package's library, beside the shipped seed.
 cmake --build "$build/deb" --target record_tool >/dev/null
 program_dir=$root/usr/lib/games/torgovant
-cp "$build/deb/tests/tools/record_tool" "$program_dir/"
+cp "$build/deb/tests/programs/record_tool" "$program_dir/"
 seed_before=$(sha256sum < "$program_dir/ntgv.tgv")
 root_home=$work/root-home
 mkdir -p "$root_home"

@@ -19,8 +19,8 @@
 set -uo pipefail
 self=$(realpath -- "$0")
 fail() { echo "orca-check: $*" >&2; exit 1; }
-# shellcheck source=desktop.sh
-. "$(dirname "$self")/desktop.sh"
+# shellcheck source=../e2e/desktop.sh
+. "$(dirname "$self")/../e2e/desktop.sh"
 
 # Every utterance in Orca's debug log is a line "SPEECH OUTPUT: 'text'",
 # followed by the voice; this keeps the "SPEECH OUTPUT: 'text'" part.
