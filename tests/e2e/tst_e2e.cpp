@@ -629,6 +629,9 @@ private:
     std::optional<Window> startWithMenu(const std::optional<QByteArray>& record,
                                         const QString& launcher = {}, bool asPlayer = false,
                                         const Launch& launch = {});
+    // Opens the game from `menu` by the keyboard alone (Space on the focused
+    // "Начать игру") and waits until the game window is active, its clock drawn.
+    std::optional<Window> openGameByKeyboard(const Window& menu);
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -681,6 +684,19 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
         }))
         return std::nullopt;
     return menu;
+}
+
+std::optional<Window> TestEndToEnd::openGameByKeyboard(const Window& menu)
+{
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), menu.id});
+    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
+    if (!game)
+        return std::nullopt;
+    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
+    if (!waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }))
+        return std::nullopt;
+    return game;
 }
 
 void TestEndToEnd::windowsOpenOnceWithTheirSizes()
@@ -859,14 +875,8 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
 {
     const auto started = startWithMenu(std::nullopt);
     QVERIFY2(started, "the menu did not show");
-    // The menu's focus is on "Начать игру"; Space presses it.
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
-    QVERIFY(game);
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
-    QVERIFY(
-        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    const auto game = openGameByKeyboard(*started);
+    QVERIFY2(game, "the game window did not open from the keyboard");
     auto shot = [&] { return client(Desktop::screenshot(), *game); };
     auto key = [](const char* name) {
         Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
@@ -1499,13 +1509,8 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
                     QStringLiteral("-e"),        QStringLiteral("inject=read:error=EIO")};
     const auto started = startWithMenu(record, {}, false, launch);
     QVERIFY2(started, "the menu did not show");
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), started->id});
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
-    const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
-    QVERIFY(game);
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), game->id});
-    QVERIFY(
-        waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
+    const auto game = openGameByKeyboard(*started);
+    QVERIFY2(game, "the game window did not open from the keyboard");
     auto shot = [&] { return client(Desktop::screenshot(), *game); };
     auto key = [](const char* name) {
         Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
