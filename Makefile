@@ -42,8 +42,17 @@ setup:
 setup-test:
 	@tools/setup-deps.sh test
 
+# Qt's headers precompiled once for a build's library, program, tools and
+# benchmarks: that saves the gate's builds a second of every compile, but it is
+# the first `make program`'s longest step, ten seconds before any source. With
+# more than four cores the program's own sources compile sooner without it, side
+# by side, so `make program` and `make run` leave it out there; the other
+# commands bring it back into $(BUILD), rebuilding the library once (from
+# ccache the next times).
+NO_PCH = OFF
 configure:
-	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) $(CMAKE_ARGS) >/dev/null
+	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=$(NO_PCH) \
+	    $(CMAKE_ARGS) >/dev/null
 
 # Its scenarios are driven by the plain build's harness.
 configure-sanitized:
@@ -60,8 +69,9 @@ build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 # The program alone, without the tests: what `make run` starts.
+program: NO_PCH = $(if $(filter-out 1 2 3 4 5 6 7,$(JOBS)),ON,OFF)
 program: setup configure
-	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target torgovant
+	@CCACHE_DEPEND=1 $(CMAKE) --build $(BUILD) -j $(JOBS) --target torgovant
 
 run: program
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
