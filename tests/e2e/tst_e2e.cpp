@@ -632,6 +632,10 @@ private:
     // Opens the game from `menu` by the keyboard alone (Space on the focused
     // "Начать игру") and waits until the game window is active, its clock drawn.
     std::optional<Window> openGameByKeyboard(const Window& menu);
+    // Presses `key` until the game window's `field` shows something else, as a
+    // player presses F3 until the price is one the money pays: whether it
+    // changed within a minute.
+    bool pressUntilChanged(const Window& game, const char* key, QRect field);
 
     Desktop m_desktop;
     std::unique_ptr<Program> m_program;
@@ -697,6 +701,19 @@ std::optional<Window> TestEndToEnd::openGameByKeyboard(const Window& menu)
     if (!waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }))
         return std::nullopt;
     return game;
+}
+
+bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect field)
+{
+    const auto shown = [&] { return client(Desktop::screenshot(), game).copy(field); };
+    const QImage before = shown();
+    return waitFor(
+        [&] {
+            Desktop::xdotool({QStringLiteral("key"), QLatin1String(key)});
+            QTest::qWait(100);
+            return shown() != before;
+        },
+        60000);
 }
 
 void TestEndToEnd::windowsOpenOnceWithTheirSizes()
@@ -895,15 +912,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     keep(shot(), QStringLiteral("keyboard-buy-held"));
     Desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("F3")});
     QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) == 0; }));
-    const QImage noShares = shot().copy(game::ac);
-    QVERIFY2(waitFor(
-                 [&] {
-                     key("F3");
-                     QTest::qWait(150);
-                     return shot().copy(game::ac) != noShares;
-                 },
-                 60000),
-             "no purchase in a minute of presses");
+    QVERIFY2(pressUntilChanged(*game, "F3", game::ac), "no purchase in a minute of presses");
 
     // F4 sells it: the sold count moves.
     const QImage noneSold = shot().copy(game::prac);
@@ -1523,14 +1532,7 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
         key("F2");
     QVERIFY(waitFor([&] { return shot().copy(game::dolg) != noDebt; }));
     for (int sold = 0; sold < 10; ++sold) {
-        const QImage shares = shot().copy(game::ac);
-        QVERIFY2(waitFor(
-                     [&] {
-                         key("F3");
-                         QTest::qWait(100);
-                         return shot().copy(game::ac) != shares;
-                     },
-                     60000),
+        QVERIFY2(pressUntilChanged(*game, "F3", game::ac),
                  qPrintable(QStringLiteral("no purchase in a minute after %1 sales").arg(sold)));
         const QImage count = shot().copy(game::prac);
         key("F4");
