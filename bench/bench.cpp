@@ -381,7 +381,8 @@ int drive(bool idleToo)
     std::fprintf(stderr, "bench: start-up and memory, %d rounds...\n", kRounds);
     QList<QMap<QString, double>> gameSteps, floorSteps; // each round's median of each step
     QList<double> gameStarts, floorStarts, startRatios, gamePeaks, floorPeaks, peakRatios;
-    QList<double> menuFloorPeaks; // for comparison: a floor that draws text
+    QList<double> menuFloorPeaks;    // for comparison: a floor that draws text
+    QList<double> defaultFloorPeaks; // and an empty window of Qt's own first size
 
     for (int round = 0; round < kRounds; ++round) {
         QList<QMap<QString, double>> game, floor;
@@ -401,6 +402,8 @@ int drive(bool idleToo)
         peakRatios.append(gamePeaks.last() / floorPeaks.last());
         menuFloorPeaks.append(
             peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, false));
+        defaultFloorPeaks.append(
+            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("default")}, false));
     }
     rows.append({QStringLiteral("start to the menu painted"), median(gameStarts),
                  median(floorStarts), QStringLiteral("ms"), 1.1});
@@ -429,6 +432,10 @@ int drive(bool idleToo)
                 "it.\n",
                 median(menuFloorPeaks), qPrintable(range(menuFloorPeaks, 2)),
                 median(gamePeaks) / median(menuFloorPeaks));
+    std::printf("An empty window of Qt's own first size, 640 by 480, for comparison: %.2f MiB "
+                "(%s), the game %.2f times it.\n",
+                median(defaultFloorPeaks), qPrintable(range(defaultFloorPeaks, 2)),
+                median(gamePeaks) / median(defaultFloorPeaks));
     std::printf("\nThe start-up's steps, each from the end of the one before (ms; the median of "
                 "the rounds' medians, and their range):\n\n| step | torgovant | menu floor |\n"
                 "|---|---:|---:|\n");
