@@ -4,7 +4,7 @@
 //   torgovant-floor menu     a window of the menu's size with its four captioned buttons
 //   torgovant-floor empty    an empty window of the same size
 //   torgovant-floor default  an empty window of Qt's own first size, 640 by 480
-// Both trace their start-up as the game does, with TORGOVANT_STARTUP_TRACE set.
+// Each traces its start-up as the game does, with TORGOVANT_STARTUP_TRACE set.
 #include "shell/startuptrace.h"
 
 #include <QApplication>
