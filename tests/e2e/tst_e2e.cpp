@@ -339,6 +339,9 @@ public:
 
     static void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
 
+    // Presses and releases one key, by xdotool's name for it, in the focused window.
+    static void key(const char* name) { xdotool({QStringLiteral("key"), QLatin1String(name)}); }
+
     // Closes the window as a window manager does for its close box: the
     // WM_DELETE_WINDOW message of WM_PROTOCOLS. Asking openbox itself (Alt+F4,
     // _NET_CLOSE_WINDOW) now and then goes unanswered on a loaded machine.
@@ -693,7 +696,7 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
 std::optional<Window> TestEndToEnd::openGameByKeyboard(const Window& menu)
 {
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), menu.id});
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("space")});
+    Desktop::key("space");
     const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     if (!game)
         return std::nullopt;
@@ -709,7 +712,7 @@ bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect 
     const QImage before = shown();
     return waitFor(
         [&] {
-            Desktop::xdotool({QStringLiteral("key"), QLatin1String(key)});
+            Desktop::key(key);
             QTest::qWait(100);
             return shown() != before;
         },
@@ -895,14 +898,11 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     const auto game = openGameByKeyboard(*started);
     QVERIFY2(game, "the game window did not open from the keyboard");
     auto shot = [&] { return client(Desktop::screenshot(), *game); };
-    auto key = [](const char* name) {
-        Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
-    };
 
     // F2: three credits, the money and the debt at 60000 each.
     QImage before = shot();
     for (int i = 0; i < 3; ++i)
-        key("F2");
+        Desktop::key("F2");
     QVERIFY(waitFor([&] { return shot().copy(game::dolg) != before.copy(game::dolg); }));
 
     // F3 held shows the press colour; a purchase needs a price the money covers,
@@ -916,14 +916,14 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
 
     // F4 sells it: the sold count moves.
     const QImage noneSold = shot().copy(game::prac);
-    key("F4");
+    Desktop::key("F4");
     QVERIFY(waitFor([&] { return shot().copy(game::prac) != noneSold; }));
 
     // Enter invests the typed amount: a box, closed by Enter too, and only one.
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                       QStringLiteral("100")});
     QTest::qWait(200);
-    key("Return");
+    Desktop::key("Return");
     std::optional<Window> box;
     QVERIFY(waitFor([&] {
         for (const Window& w : m_program->windows())
@@ -933,7 +933,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     }));
     keep(client(Desktop::screenshot(), *box), QStringLiteral("keyboard-investment-box"));
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box->id});
-    key("Return");
+    Desktop::key("Return");
     QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
     QTest::qWait(500);
     QCOMPARE(m_program->windows().size(), 2);
@@ -982,11 +982,11 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
     QVERIFY(
         waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
     keep(client(Desktop::screenshot(), *game), QStringLiteral("english-game"));
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
+    Desktop::key("F2");
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                       QStringLiteral("100")});
     QTest::qWait(200);
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    Desktop::key("Return");
     const QRegularExpression boxText(QStringLiteral(
         "^(You lost your investment in production!|You earned \\d+ from production!)$"));
     std::optional<Window> box;
@@ -1384,7 +1384,7 @@ void TestEndToEnd::investmentShowsItsBox()
 
     // OK from the keyboard closes it; the game goes on.
     Desktop::xdotool({QStringLiteral("windowactivate"), box->id});
-    Desktop::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    Desktop::key("Return");
     QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
@@ -1521,21 +1521,18 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     const auto game = openGameByKeyboard(*started);
     QVERIFY2(game, "the game window did not open from the keyboard");
     auto shot = [&] { return client(Desktop::screenshot(), *game); };
-    auto key = [](const char* name) {
-        Desktop::xdotool({QStringLiteral("key"), QLatin1String(name)});
-    };
 
     // Three credits, then ten times a purchase the money covers and its sale;
     // after the tenth sale no key more, so that the next tick finds exactly ten.
     const QImage noDebt = shot().copy(game::dolg);
     for (int i = 0; i < 3; ++i)
-        key("F2");
+        Desktop::key("F2");
     QVERIFY(waitFor([&] { return shot().copy(game::dolg) != noDebt; }));
     for (int sold = 0; sold < 10; ++sold) {
         QVERIFY2(pressUntilChanged(*game, "F3", game::ac),
                  qPrintable(QStringLiteral("no purchase in a minute after %1 sales").arg(sold)));
         const QImage count = shot().copy(game::prac);
-        key("F4");
+        Desktop::key("F4");
         QVERIFY2(waitFor([&] { return shot().copy(game::prac) != count; }, 5000),
                  qPrintable(QStringLiteral("sale %1 did not count").arg(sold + 1)));
     }
@@ -1551,13 +1548,13 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     const auto won = box(QStringLiteral("Вы выиграли!"));
     QVERIFY2(won, "no box for the win");
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), won->id});
-    key("Return");
+    Desktop::key("Return");
     const auto refused = box(QStringLiteral("Рекорд не сохранён: ошибка ввода-вывода диска"));
     QVERIFY2(refused, "no box naming the cause");
     keep(client(Desktop::screenshot(), *refused), QStringLiteral("unreadable-record-box"));
     QVERIFY(!m_program->window(QStringLiteral("Введите имя")));
     Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), refused->id});
-    key("Return");
+    Desktop::key("Return");
     QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
     QVERIFY(!m_program->window(QStringLiteral("Рекордсмен")));
 
