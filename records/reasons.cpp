@@ -80,4 +80,9 @@ QString heldElsewhere()
     return said(QT_TRANSLATE_NOOP("RecordFile", "файл рекорда занят другой программой"));
 }
 
+QString lockFailed()
+{
+    return said(QT_TRANSLATE_NOOP("RecordFile", "не удалось заблокировать файл рекорда"));
+}
+
 } // namespace reasons

@@ -30,5 +30,7 @@ QString notRegular();
 QString fileReadOnly();
 // Someone other than the player holds the record's lock.
 QString heldElsewhere();
+// The lock could not be taken, for another cause than someone holding it.
+QString lockFailed();
 
 } // namespace reasons

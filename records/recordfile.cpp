@@ -99,16 +99,17 @@ bool othersMayWrite(const struct stat& folder)
     return folder.st_mode & (S_IWGRP | S_IWOTH);
 }
 
-// The kernel's protected_symlinks rule, kept whatever the system's setting:
-// in a sticky folder that others may write to, a link is followed only when
-// its owner is the one following it or the folder's owner.
+// The kernel's protected_symlinks rule, kept whatever the system's setting,
+// and in every folder that others may write to, not in sticky ones alone: a
+// shared games folder of mode 2775 lets any member of its group plant a link.
+// There a link is followed only when its owner is the one following it or the
+// folder's owner.
 bool mayFollow(int folder, const struct stat& link)
 {
     struct stat status = {};
     if (::fstat(folder, &status) != 0)
         return false;
-    const bool shared = (status.st_mode & S_ISVTX) && othersMayWrite(status);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
+    return !othersMayWrite(status) || link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
 }
 
 // Follows the links from `name` in `folder` without leaving the descriptors:
@@ -419,13 +420,18 @@ std::optional<QByteArray> writeNewFile(int folder, mode_t mode, bool keepMode,
 // it in the target's place and syncs the folder: a crash at any point leaves
 // the old record or the new one, and at most the new file's name beside them,
 // which the next store removes. Once the rename is done the record is stored:
-// the file holds it, whatever the folder's sync says after.
+// the file holds it, whatever the folder's sync says after. `refused` tells
+// whether the player may not replace what stands there, as against a failure
+// of the disk.
 RecordFile::StoreResult replace(const Target& target, RecordFile::Place place,
-                                const QByteArray& bytes, bool locked)
+                                const QByteArray& bytes, bool locked, bool* refused)
 {
     using Outcome = RecordFile::Outcome;
-    if (const int refusal = refusalToReplace(target))
+    *refused = false;
+    if (const int refusal = refusalToReplace(target)) {
+        *refused = true;
         return {Outcome::Failed, refusalReason(target, refusal, place)};
+    }
     const int folder = target.folder.get();
     removeLeftovers(folder, locked);
     const bool exists = target.found == Found::File;
@@ -436,6 +442,8 @@ RecordFile::StoreResult replace(const Target& target, RecordFile::Place place,
     if (::renameat(folder, name->constData(), folder, target.name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(folder, name->constData(), 0);
+        // Another user's link put in the record's place in a sticky folder.
+        *refused = error == EPERM || error == EACCES;
         return {Outcome::Failed, reasons::forError(error, place)};
     }
     ::fsync(folder);
@@ -513,10 +521,10 @@ RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QByteArr
     return records;
 }
 
-RecordFile::Where RecordFile::where() const
+RecordFile::Where RecordFile::where(bool besideRefused) const
 {
     if (!m_forPlayer)
-        return {m_folder, m_place, m_seedFolder, {}};
+        return {m_folder, m_place, m_seedFolder, {}, {}};
     const QByteArray& program = m_seedFolder;
     const QByteArray& data = m_folder;
     if (!data.isEmpty()) {
@@ -524,16 +532,24 @@ RecordFile::Where RecordFile::where() const
         const Descriptor folder = openPath(data, O_PATH);
         struct stat status = {};
         if (folder.valid() && ::fstatat(folder.get(), kFileName, &status, AT_SYMLINK_NOFOLLOW) == 0)
-            return {data, Place::DataFolder, program, {}};
+            return {data, Place::DataFolder, program, {}, {}};
         if (errno != ENOENT && errno != ENOTDIR)
-            return {data, Place::DataFolder, program,
-                    reasons::forError(errno, Place::DataFolder, reasons::Access::Read)};
+            return {data,
+                    Place::DataFolder,
+                    program,
+                    reasons::forError(errno, Place::DataFolder, reasons::Access::Read),
+                    {}};
     }
-    if (!program.isEmpty() && m_beside == Beside::Replaceable && replaceableIn(program))
-        return {program, Place::ProgramFolder, {}, {}};
+    // A record beside a program that cannot be found may be there all the
+    // same: one stored in the data folder would hide it for good.
+    if (program.isEmpty() && m_beside == Beside::Replaceable)
+        return {{}, Place::ProgramFolder, {}, reasons::notFound(Place::ProgramFolder), {}};
+    if (!besideRefused && m_beside == Beside::Replaceable && replaceableIn(program))
+        return {program, Place::ProgramFolder, {}, {}, {}};
     if (!data.isEmpty())
-        return {data, Place::DataFolder, program, {}};
-    return {m_beside == Beside::Seed ? QByteArray() : program, Place::ProgramFolder, {}, {}};
+        return {data, Place::DataFolder, program, {}, {}};
+    // No data folder: the record beside the program is read, and none stored.
+    return {program, Place::ProgramFolder, {}, {}, reasons::notFound(Place::DataFolder)};
 }
 
 QString RecordFile::path() const
@@ -554,12 +570,22 @@ RecordFile::Place RecordFile::place() const
 
 RecordFile::Reading RecordFile::readRecord() const
 {
-    const Where at = where();
+    Where at = where();
     if (!at.failure.isEmpty())
         return {{}, at.failure};
     if (at.folder.isEmpty())
         return {};
-    const Descriptor folder = openPath(at.folder, O_PATH);
+    Descriptor folder = openPath(at.folder, O_PATH);
+    // Beside the program, what a store could not replace at this moment (a
+    // link put there since the place was chosen) is not the player's record:
+    // the read goes where a store would.
+    if (folder.valid() && m_forPlayer && at.place == Place::ProgramFolder &&
+        at.storeFailure.isEmpty() && refusalToReplace(resolve(folder.get())) != 0) {
+        at = where(true);
+        if (!at.failure.isEmpty())
+            return {{}, at.failure};
+        folder = openPath(at.folder, O_PATH);
+    }
     if (!folder.valid() && errno != ENOENT && errno != ENOTDIR)
         return {{}, reasons::forError(errno, at.place, reasons::Access::Read)};
     return recordOrSeed(folder.get(), at.place, at.seedFolder);
@@ -576,10 +602,13 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    bool besideRefused = false;
     for (int attempt = 0;; ++attempt) {
-        const Where at = where();
+        const Where at = where(besideRefused);
         if (!at.failure.isEmpty())
             return {Outcome::Failed, at.failure};
+        if (!at.storeFailure.isEmpty())
+            return {Outcome::Failed, at.storeFailure};
         if (at.folder.isEmpty())
             return {Outcome::Failed, reasons::notFound(at.place)};
         // The player's data folder is made by the first store; the program's
@@ -607,7 +636,7 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
             // Counted in time, whatever the call returns.
             if (Clock::now() >= deadline) {
                 if (lastError != EWOULDBLOCK)
-                    return {Outcome::Failed, reasons::forError(lastError, at.place)};
+                    return {Outcome::Failed, reasons::lockFailed()};
                 // Another copy of the game is named only when it can be known
                 // to be one of the player's own.
                 const std::optional<uid_t> holder = lockHoldersUser(target.folder.get());
@@ -622,6 +651,14 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         // place still the record's: a link may have been changed, or another
         // copy may have stored the first record in the data folder meanwhile.
         const Target now = resolve(folder.get());
+        // Beside the program, a store that may no longer replace what stands
+        // there (a link put there meanwhile) goes where the rule sends a
+        // record the player cannot keep there: the data folder.
+        if (m_forPlayer && at.place == Place::ProgramFolder && !besideRefused &&
+            refusalToReplace(now) != 0) {
+            besideRefused = true;
+            continue;
+        }
         struct stat lockedFolder = {};
         struct stat nowFolder = {};
         const bool sameFolder = ::fstat(target.folder.get(), &lockedFolder) == 0 &&
@@ -637,6 +674,13 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
             return {Outcome::Failed, record.failure};
         if (!beats(record.lines))
             return {Outcome::NotBetter, {}};
-        return replace(now, at.place, encodedRecord(name, moneyText), locked);
+        bool refused = false;
+        StoreResult result =
+            replace(now, at.place, encodedRecord(name, moneyText), locked, &refused);
+        if (refused && m_forPlayer && at.place == Place::ProgramFolder && !besideRefused) {
+            besideRefused = true;
+            continue;
+        }
+        return result;
     }
 }

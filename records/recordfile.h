@@ -76,7 +76,11 @@ public:
     // record once stored: the record in `dataFolder`, once one exists there;
     // else the record beside the program in `programFolder`, when `beside`
     // allows it and the player may replace it there; else the data folder,
-    // read from beside the program until the first record is stored.
+    // read from beside the program until the first record is stored. Without
+    // a data folder the record beside the program is read and none is
+    // stored; without a program folder, where the record beside it would be
+    // the player's, nothing is read or stored until the data folder holds
+    // one: a record stored elsewhere would hide the one that may be there.
     static RecordFile forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
                                 Beside beside);
 
@@ -108,9 +112,9 @@ public:
     // record counts as stored, even if the folder's sync then fails: what the
     // player is told matches what the file holds.
     //
-    // What the store believes: in a sticky folder that others may write to, a
-    // link is followed only when the player or the folder's owner made it, as
-    // the kernel's protected_symlinks rule has it; a file reached through a
+    // What the store believes: in a folder that others may write to, sticky or
+    // not, a link is followed only when the player or the folder's owner made
+    // it, as the kernel's protected_symlinks rule has it; a file reached through a
     // link is written only when the player owns it or its folder is writable
     // by its owner alone; and a file of another user's at the store's own
     // hidden name is passed by, never a reason to fail.
@@ -119,15 +123,17 @@ public:
                               int waitMs = kLockWaitMs) const;
 
 private:
-    // Where the record is at this moment.
+    // Where the record is at this moment; with `besideRefused`, as if the
+    // player could not replace the record beside the program.
     struct Where
     {
         QByteArray folder;
         Place place = Place::ProgramFolder;
         QByteArray seedFolder;
-        QString failure; // the data folder could not be looked into: why
+        QString failure;      // the record's place could not be known: why
+        QString storeFailure; // read from `folder`, but no store can go anywhere: why
     };
-    Where where() const;
+    Where where(bool besideRefused = false) const;
 
     QByteArray m_folder;
     Place m_place;

@@ -11,14 +11,17 @@
 
 int main(int argc, char* argv[])
 {
-    // The order matters. The signals' set-up comes first, while the process
-    // has one thread, so that every thread after it shares it. The command
+    // The order matters. The process's set-up comes first, while the process
+    // has one thread and no file of its own open, so that every thread after
+    // it shares its signals and nothing is opened on a closed descriptor 2.
+    // The watchdog is armed before anything can wait for ever. The command
     // line is answered before any window system is chosen, so that --help and
     // --version need no display. The window system is chosen before the
     // application object, whose constructor connects to it. Each step's end
     // is traced for the bench.
-    traceStartUp("main");
     prepareProcess();
+    armStartUpWatchdog();
+    traceStartUp("main");
     if (const std::optional<int> status = answerCommandLine(argc, argv))
         return *status;
     traceStartUp("command line");

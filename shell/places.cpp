@@ -16,11 +16,14 @@ QByteArray programFolder()
     // UTF-8: the link's bytes are taken as they are.
     char target[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
-    if (length <= 0 || length >= ssize_t(sizeof target))
-        return {};
-    const QByteArray program(target, length);
-    const qsizetype slash = program.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : program.left(std::max<qsizetype>(slash, 1));
+    if (length > 0 && length < ssize_t(sizeof target)) {
+        const QByteArray program(target, length);
+        const qsizetype slash = program.lastIndexOf('/');
+        return slash < 0 ? QByteArray() : program.left(std::max<qsizetype>(slash, 1));
+    }
+    // Without /proc (a namespace that has none mounted), Qt finds the program
+    // from argv[0] and PATH, as a shell would have.
+    return QFile::encodeName(QCoreApplication::applicationDirPath());
 #else
     return QFile::encodeName(QCoreApplication::applicationDirPath());
 #endif

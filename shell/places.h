@@ -6,7 +6,8 @@
 #include <QByteArray>
 
 // The folder that holds the running program, as the bytes the system names it
-// by; empty when it cannot be found.
+// by; empty when it cannot be found. Without /proc it needs the application
+// object, whose arguments name the program.
 QByteArray programFolder();
 
 // The player's data folder for the program, as bytes: XDG_DATA_HOME when it

@@ -9,10 +9,26 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 void prepareProcess()
 {
+    // A descriptor of 0, 1 or 2 left closed by whoever started us would go to
+    // the next file or socket opened: Qt's warnings would then be written
+    // into the X server's stream, or a record's bytes onto the terminal.
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
+        if (null >= 0 && null != fd) {
+            // The lowest free descriptor came back: one below is open already.
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif

@@ -10,9 +10,10 @@
 
 class QApplication;
 
-// The process-wide set-up of the program, made before anything else. A
-// file-size limit then fails a write with an error the player is told of,
-// instead of killing the program with SIGXFSZ.
+// The process-wide set-up of the program, made before anything else opens a
+// file. Descriptors 0, 1 and 2 that were closed are opened on /dev/null, and a
+// file-size limit fails a write with an error the player is told of, instead
+// of killing the program with SIGXFSZ.
 void prepareProcess();
 
 // The names and the version the desktop, the terminal and the player's data

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <future>
 #include <memory>
@@ -45,7 +46,15 @@ XAnswer askXServer(const QByteArray& display, QString* reason)
     try {
         std::thread([question] {
             xcb_connection_t* connection = xcb_connect(question->display.constData(), nullptr);
-            const bool connected = !xcb_connection_has_error(connection);
+            bool connected = !xcb_connection_has_error(connection);
+            // A server can take the handshake and then answer nothing: Qt's
+            // first request would wait for ever. One round trip tells.
+            if (connected) {
+                xcb_get_input_focus_reply_t* reply =
+                    xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+                connected = reply != nullptr;
+                free(reply);
+            }
             xcb_disconnect(connection);
             question->answered.set_value(connected);
         }).detach();

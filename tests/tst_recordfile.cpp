@@ -66,8 +66,11 @@ enum class Situation
 
 const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
 constexpr uid_t kNobody = 65534;
-// A second user who is neither root nor the player.
+// A second user who is neither root nor the player, with no entry in passwd.
 constexpr uid_t kOther = 65533;
+// A group that the player and the second user share, as the players of a
+// shared games folder do.
+constexpr gid_t kPlayers = 5000;
 
 bool isRoot()
 {
@@ -174,11 +177,14 @@ public:
         QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QFile::decodeName(m_root)});
     }
 
-    // The command that runs what follows as `user`, with a group of its own.
-    static QStringList asUser(uid_t user)
+    // The command that runs what follows as `user`, with a group of its own
+    // and, when `shared`, the players' group beside it.
+    static QStringList asUser(uid_t user, bool shared = false)
     {
         return {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user),
-                QStringLiteral("--regid=%1").arg(user), QStringLiteral("--clear-groups"),
+                QStringLiteral("--regid=%1").arg(user),
+                shared ? QStringLiteral("--groups=%1").arg(kPlayers)
+                       : QStringLiteral("--clear-groups"),
                 QStringLiteral("--")};
     }
 
@@ -196,6 +202,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> env; // set, or unset when empty
         QByteArray program;                       // the tool's folder, when not `game`
         uid_t user = 0;                           // as root, run as this user instead
+        bool inPlayersGroup = false;              // that user is in kPlayers too
     };
 
     // Runs the tool, as the player: as root, the player is nobody.
@@ -235,7 +242,7 @@ public:
         command += arguments;
         const uid_t user = options.user ? options.user : options.asPlayer ? kNobody : 0;
         if (user && isRoot())
-            command = asUser(user) + command;
+            command = asUser(user, options.inPlayersGroup) + command;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), QFile::decodeName(home));
         environment.insert(QStringLiteral("XDG_DATA_HOME"),
@@ -362,6 +369,11 @@ private slots:
     void aLongHomeHidesNoRecord();
     void aLockOfAnotherUsersIsNotAnotherCopy_data();
     void aLockOfAnotherUsersIsNotAnotherCopy();
+    void aLinkPutInPlaceDuringAStoreSendsItToTheDataFolder();
+    void withoutProcTheRecordBesideTheProgramIsNeverHidden_data();
+    void withoutProcTheRecordBesideTheProgramIsNeverHidden();
+    void withoutADataFolderTheStoreSaysSo_data();
+    void withoutADataFolderTheStoreSaysSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -1022,10 +1034,11 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
     // file is made by its name instead.
     QTest::newRow("naming the file, nothing can name it")
         << QStringLiteral("linkat:error=ENOENT") << QStringLiteral("stored: ") << true;
-    // Interrupted at every try, the wait for the lock still ends in its time.
+    // Interrupted at every try, the wait for the lock still ends in its time,
+    // and says that the lock is what failed.
     QTest::newRow("lock, interrupted every time")
         << QStringLiteral("flock:error=EINTR")
-        << QStringLiteral("failed: ошибка записи файла рекорда") << false;
+        << QStringLiteral("failed: не удалось заблокировать файл рекорда") << false;
 }
 
 // Errors made to happen at one system call of a real store.
@@ -1254,29 +1267,40 @@ void TestRecordFile::anUnreadableRecordIsNeverReplaced()
 
 void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed_data()
 {
+    QTest::addColumn<mode_t>("folderMode"); // the program's folder, root's, group kPlayers
     QTest::addColumn<uid_t>("player");
     QTest::addColumn<uid_t>("linkOwner");
     // "home": the player's own file; "secret": root's, 0640; "theirs": another
     // user's, 0666, in a folder all may write to
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("followed");
-    QTest::newRow("another user's link to the player's file")
-        << kNobody << kOther << QStringLiteral("home") << false;
-    QTest::newRow("another user's link to root's file, root playing")
-        << uid_t(0) << kOther << QStringLiteral("secret") << false;
-    QTest::newRow("the player's own link") << kNobody << kNobody << QStringLiteral("home") << true;
-    QTest::newRow("the folder owner's link")
-        << kNobody << uid_t(0) << QStringLiteral("home") << true;
-    // Followed, but what it reaches is neither the player's nor in a folder
-    // only its owner may change.
-    QTest::newRow("the player's link to another user's file in a folder all may write")
-        << kNobody << kNobody << QStringLiteral("theirs") << false;
+    // Sticky and writable by all, like /tmp; or a shared games folder that
+    // the players' group may write to, not sticky.
+    const std::pair<const char*, mode_t> folders[] = {{"sticky", 01777}, {"group-writable", 02775}};
+    for (const auto& [kind, mode] : folders) {
+        auto row = [kind = kind](const char* name) -> QTestData& {
+            return QTest::addRow("%s folder: %s", kind, name);
+        };
+        row("another user's link to the player's file")
+            << mode << kNobody << kOther << QStringLiteral("home") << false;
+        row("another user's link to root's file, root playing")
+            << mode << uid_t(0) << kOther << QStringLiteral("secret") << false;
+        row("the player's own link")
+            << mode << kNobody << kNobody << QStringLiteral("home") << true;
+        row("the folder owner's link")
+            << mode << kNobody << uid_t(0) << QStringLiteral("home") << true;
+        // Followed, but what it reaches is neither the player's nor in a folder
+        // only its owner may change.
+        row("the player's link to another user's file in a folder all may write")
+            << mode << kNobody << kNobody << QStringLiteral("theirs") << false;
+    }
 }
 
-// The program's folder is writable by all and sticky, like /tmp or a shared
-// games folder; the record's name there is a link.
+// The program's folder is one that others may write to, like /tmp or a
+// shared games folder; the record's name there is a link.
 void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
 {
+    QFETCH(mode_t, folderMode);
     QFETCH(uid_t, player);
     QFETCH(uid_t, linkOwner);
     QFETCH(QString, target);
@@ -1285,7 +1309,8 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
         QSKIP("links of other users need root to make");
     Playground place;
     QVERIFY(place.ready());
-    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QVERIFY(::chown(place.game.constData(), 0, kPlayers) == 0);
+    QVERIFY(::chmod(place.game.constData(), folderMode) == 0);
     QByteArray file;
     QByteArray before;
     if (target == u"home") {
@@ -1309,6 +1334,7 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
 
     Playground::Options options;
     options.user = player;
+    options.inPlayersGroup = true;
     QCOMPARE(
         place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options)
             .lines,
@@ -1526,6 +1552,111 @@ void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy()
     locker.waitForFinished();
     QCOMPARE(run.lines, QStringList{outcome});
     QCOMPARE(readBytes(place.record()), QByteArray("Old\r\n 1\r\n"));
+}
+
+// Another user puts a link in the record's place in a sticky folder after the
+// store chose it, between the reading and the writing: the rename over that
+// link is refused, and the won record goes to the data folder as it would
+// have, had the link stood from the start.
+void TestRecordFile::aLinkPutInPlaceDuringAStoreSendsItToTheDataFolder()
+{
+    if (!isRoot())
+        QSKIP("a link of another user's needs root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    const QByteArray profile = place.home + "/.profile";
+    QVERIFY(writeBytes(profile, "PATH=/usr/bin\n", 0644));
+    QVERIFY(::chown(profile.constData(), kNobody, kNobody) == 0);
+    QProcess* store = place.start({QStringLiteral("store"), QStringLiteral("Victim"),
+                                   QStringLiteral(" 297370"), QStringLiteral("--go-after-read")},
+                                  true);
+    QVERIFY(store->waitForReadyRead(30000) && store->readLine() == "read\n");
+    QVERIFY(::symlink(profile.constData(), place.record().constData()) == 0);
+    QVERIFY(::lchown(place.record().constData(), kOther, kOther) == 0);
+    store->write("\n");
+    QVERIFY(store->waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(store->readAllStandardOutput()).trimmed(),
+             QStringLiteral("stored:"));
+    QCOMPARE(readBytes(profile), QByteArray("PATH=/usr/bin\n"));
+    struct stat link = {};
+    QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
+    QCOMPARE(readBytes(place.dataRecord()), QByteArray("Victim\r\n 297370\r\n"));
+}
+
+void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden_data()
+{
+    QTest::addColumn<QString>("start"); // how the tool is started, in a namespace without /proc
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("read");
+    // Found as Qt finds a program from its name: the record beside it stands.
+    QTest::newRow("named by its path")
+        << QStringLiteral("exec \"$0\" \"$@\"") << QStringList{QStringLiteral("not better: ")}
+        << QStringList{QStringLiteral("Holder"), QStringLiteral(" 999999")};
+    // Not found at all: nothing is stored where it would hide that record.
+    QTest::newRow("named by nothing it can be found by")
+        << QStringLiteral("exec -a nowhere-torgovant \"$0\" \"$@\"")
+        << QStringList{QStringLiteral("failed: папка игры не найдена")}
+        << QStringList{QStringLiteral("unreadable: папка игры не найдена")};
+}
+
+// The program's folder is read from /proc/self/exe; a mount namespace
+// without /proc has none.
+void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, read);
+    if (!isRoot())
+        QSKIP("a mount namespace of its own needs root");
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray record = "Holder\r\n 999999\r\n";
+    QVERIFY(writeBytes(place.record(), record));
+    Playground::Options options;
+    options.wrapper = {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("bash"),
+                       QStringLiteral("-c"), QStringLiteral("umount -l /proc && ") + start};
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("Low"), QStringLiteral(" 900")}, options)
+            .lines,
+        stored);
+    QCOMPARE(place.run({QStringLiteral("read")}, options).lines, read);
+    QCOMPARE(readBytes(place.record()), record);
+    QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
+    // With /proc back, the record beside the program is still the one read.
+    QCOMPARE(place.run({QStringLiteral("read")}, false).lines,
+             (QStringList{QStringLiteral("Holder"), QStringLiteral(" 999999")}));
+}
+
+void TestRecordFile::withoutADataFolderTheStoreSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("home"); // empty: unset
+    QTest::newRow("HOME unset") << QByteArray();
+    QTest::newRow("HOME relative") << QByteArray("relative/home");
+}
+
+// A player with no home to be found (no HOME, and no entry in passwd) whose
+// program folder is root's: the record beside the program is read, and a
+// store names what is missing.
+void TestRecordFile::withoutADataFolderTheStoreSaysSo()
+{
+    QFETCH(QByteArray, home);
+    if (!isRoot())
+        QSKIP("a user without a passwd entry needs root to become");
+    Playground place;
+    QVERIFY(place.ready());
+    const QByteArray seed = "Seed\r\n 100\r\n";
+    QVERIFY(writeBytes(place.record(), seed));
+    Playground::Options options;
+    options.user = kOther;
+    options.env = {{"HOME", home}, {"XDG_DATA_HOME", {}}};
+    QCOMPARE(place.run({QStringLiteral("read")}, options).lines,
+             (QStringList{QStringLiteral("Seed"), QStringLiteral(" 100")}));
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options)
+            .lines,
+        QStringList{QStringLiteral("failed: папка данных игрока не найдена")});
+    QCOMPARE(readBytes(place.record()), seed);
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

@@ -249,6 +249,10 @@
         <source>файл рекорда занят другой программой</source>
         <translation>the record file is held by another program</translation>
     </message>
+    <message>
+        <source>не удалось заблокировать файл рекорда</source>
+        <translation>the record file could not be locked</translation>
+    </message>
 </context>
 <context>
     <name>RecordWindow</name>

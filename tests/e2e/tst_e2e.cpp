@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
+#include "shell/startuptrace.h"
 #include "tests/designoracle.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -615,6 +617,8 @@ private slots:
     void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
     void aWinAgainstAnUnreadableRecordSaysWhy();
+    void aStuckStartEndsWithinItsBound_data();
+    void aStuckStartEndsWithinItsBound();
 
 private:
     QImage client(const QImage& screen, const Window& window) const
@@ -1005,8 +1009,42 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
     QCOMPARE(file.readAll(), shipped);
 }
 
+// A relay to a real X server that passes on the client's set-up request and
+// the server's reply, and from then on reads and answers nothing: a server
+// that took the handshake and then hung.
+constexpr char kMuteRelay[] = R"(
+import os, socket, struct, sys, threading
+def exact(s, n):
+    data = b""
+    while len(data) < n:
+        more = s.recv(n - len(data))
+        if not more:
+            raise EOFError
+        data += more
+    return data
+def serve(client):
+    server = socket.socket(socket.AF_UNIX)
+    server.connect(sys.argv[1])
+    head = exact(client, 12)
+    order = "<" if head[:1] == b"l" else ">"
+    name, data = struct.unpack(order + "HH", head[6:10])
+    server.sendall(head + exact(client, (name + 3) // 4 * 4 + (data + 3) // 4 * 4))
+    reply = exact(server, 8)
+    client.sendall(reply + exact(server, struct.unpack(order + "H", reply[6:8])[0] * 4))
+    while client.recv(4096):
+        pass
+listener = socket.socket(socket.AF_UNIX)
+listener.bind(sys.argv[2])
+os.chmod(sys.argv[2], 0o777)
+listener.listen(8)
+print("ready", flush=True)
+while True:
+    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
+)";
+
 // What stands where the X server should: none, one that turns every client
-// away, or a socket that takes the connection and never says a word.
+// away, a socket that takes the connection and never says a word, or the
+// desktop's own server fallen silent after the handshake.
 class XStandIn
 {
 public:
@@ -1016,6 +1054,7 @@ public:
         Dead,
         Refusing,
         Silent,
+        Mute,
     };
 
     ~XStandIn()
@@ -1026,8 +1065,9 @@ public:
                 m_server.kill();
             m_server.waitForFinished();
         }
-        if (m_socket >= 0) {
+        if (m_socket >= 0)
             ::close(m_socket);
+        if (m_number >= 0) {
             QFile::remove(socketPath(m_number));
             QFile::remove(lockPath(m_number));
         }
@@ -1066,15 +1106,24 @@ public:
                 Desktop::startServer(m_server, m_folder, tries, {QStringLiteral("-auth"), cookies});
             return display.isEmpty() ? QString() : u':' + display;
         }
+        case Mute: {
+            const int number = reserveNumber();
+            const QString real =
+                qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0);
+            if (number < 0 || real.isEmpty())
+                return {};
+            m_number = number;
+            dieWithParent(m_server);
+            m_server.start(QStringLiteral("python3"),
+                           {QStringLiteral("-c"), QLatin1String(kMuteRelay),
+                            socketPath(real.toInt()), socketPath(number)});
+            if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000) ||
+                !m_server.readLine().startsWith("ready"))
+                return {};
+            return QStringLiteral(":%1").arg(number);
+        }
         case Silent:
-            // Reserved as a server reserves its display: by the lock file.
-            for (int number = 950; number < 1050; ++number) {
-                const int lock = ::open(QFile::encodeName(lockPath(number)).constData(),
-                                        O_WRONLY | O_CREAT | O_EXCL, 0644);
-                if (lock < 0)
-                    continue;
-                ::close(lock);
-                QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
+            if (const int number = reserveNumber(); number >= 0) {
                 sockaddr_un address{};
                 address.sun_family = AF_UNIX;
                 const QByteArray path = QFile::encodeName(socketPath(number));
@@ -1095,6 +1144,22 @@ public:
     }
 
 private:
+    // A display number of its own, reserved as a server reserves its display:
+    // by the lock file. -1 when none is free.
+    static int reserveNumber()
+    {
+        for (int number = 950; number < 1050; ++number) {
+            const int lock = ::open(QFile::encodeName(lockPath(number)).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (lock < 0)
+                continue;
+            ::close(lock);
+            QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
+            return number;
+        }
+        return -1;
+    }
+
     static QString socketPath(int number)
     {
         return QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
@@ -1129,6 +1194,9 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds_data()
         << "cannot reach the Wayland display";
     QTest::newRow("a silent X socket")
         << XStandIn::Silent << QString() << QString() << "the X display";
+    // Its handshake done, Qt's first request would wait for ever.
+    QTest::newRow("an X server mute after its handshake")
+        << XStandIn::Mute << QString() << QString() << "the X display";
     QTest::newRow("xcb named, DISPLAY unset")
         << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QStringLiteral("xcb")
         << "no X display to show the game on";
@@ -1185,6 +1253,12 @@ void TestEndToEnd::startsWherePlainQtStarts_data()
                   {{QStringLiteral("DISPLAY"), gone},
                    {QStringLiteral("QT_QPA_PLATFORM"), gone},
                    {QStringLiteral("WAYLAND_DISPLAY"), gone}}};
+    // Descriptor 2 closed: the next one opened, the X connection's, would
+    // take Qt's warning about the missing runtime folder into the X stream.
+    QTest::newRow("stderr closed, no runtime folder") << Launch{
+        {},
+        {{QStringLiteral("XDG_RUNTIME_DIR"), gone}},
+        {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" 2>&-")}};
     QTest::newRow("nothing named but DISPLAY, a dead compositor beside") << Launch{
         {},
         {{QStringLiteral("QT_QPA_PLATFORM"), gone},
@@ -1562,6 +1636,75 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), record);
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+void TestEndToEnd::aStuckStartEndsWithinItsBound_data()
+{
+    QTest::addColumn<XStandIn::Kind>("x"); // None: the desktop's own server
+    QTest::addColumn<QString>("stuck");
+    // Qt's accessibility bridge then waits for ever for the thread of its bus.
+    QTest::newRow("no thread to be had")
+        << XStandIn::None
+        << QStringLiteral("showing the menu to the window system and the accessibility bus");
+    // Without a thread the X probe cannot ask, and Qt's connection waits.
+    QTest::newRow("no thread, an X server mute after its handshake")
+        << XStandIn::Mute << QStringLiteral("connecting to the window system");
+}
+
+// A start that can go no further ends by its watchdog, whatever it waits on:
+// with no thread to be had (RLIMIT_NPROC of 1, which counts threads; root
+// is exempt from it, so the program runs as nobody), as under `ulimit -v` at
+// the figure where Qt starts no more threads.
+void TestEndToEnd::aStuckStartEndsWithinItsBound()
+{
+    QFETCH(XStandIn::Kind, x);
+    QFETCH(QString, stuck);
+    for (const char* tool : {"prlimit", "setpriv"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
+    XStandIn standIn;
+    const QString display =
+        x == XStandIn::None ? qEnvironmentVariable("DISPLAY") : standIn.start(x);
+    QVERIFY2(!display.isEmpty(), "no X server to start on");
+    // A folder the player can reach, with a copy of the program and a runtime folder.
+    QTemporaryDir folder(QStringLiteral("/tmp/torgovant-stuck-XXXXXX"));
+    QVERIFY(folder.isValid());
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
+    const QString program = folder.filePath(QStringLiteral("torgovant"));
+    QVERIFY(QFile::copy(programUnderTest(), program));
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkdir(runtime));
+    QVERIFY(::chown(QFile::encodeName(runtime).constData(), 65534, 65534) == 0 || geteuid() != 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("HOME"), runtime);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QStringList command{QStringLiteral("prlimit"), QStringLiteral("--nproc=1"), program};
+    if (geteuid() == 0)
+        command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                              QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--")} +
+                  command;
+    QProcess started;
+    dieWithParent(started);
+    started.setProcessEnvironment(environment);
+    started.setWorkingDirectory(folder.path());
+    started.start(command.takeFirst(), command);
+    QVERIFY(started.waitForStarted());
+    const int boundMs = int(kStartUpLimitS) * 1000;
+    QVERIFY2(started.waitForFinished(boundMs + 15000), "the start did not end");
+    QCOMPARE(started.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(started.exitCode(), 1);
+    // Qt's own warnings on the failed threads come first; the last line is ours.
+    const QStringList told =
+        QString::fromLocal8Bit(started.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(told.value(told.size() - 1),
+             QStringLiteral("torgovant: no menu after %1 s: the start was stuck %2")
+                 .arg(kStartUpLimitS)
+                 .arg(stuck));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -11,7 +11,9 @@
 //                                     stores as a won game does; with --after-go
 //                                     it says "ready" and waits for a line first;
 //                                     --think widens the time between the
-//                                     reading and the writing
+//                                     reading and the writing; with
+//                                     --go-after-read it says "read" there and
+//                                     waits for a line, the first time
 //   record_tool hold                  holds the record's lock until killed
 // With --here, the record beside the tool, whoever may write there; with
 // --seed, the record as a distribution's install finds it, where the file
@@ -104,7 +106,14 @@ int main(int argc, char* argv[])
         const double value = leadingNumber(money);
         const RecordFile::StoreResult result = records.storeIfBetter(
             name, money,
-            [value, thinkMs](const QStringList& lines) {
+            [value, thinkMs, goAfterRead = arguments.contains(QLatin1String("--go-after-read"))](
+                const QStringList& lines) mutable {
+                if (goAfterRead) {
+                    goAfterRead = false;
+                    say(QStringLiteral("read"));
+                    std::string go;
+                    std::getline(std::cin, go);
+                }
                 usleep(useconds_t(thinkMs) * 1000);
                 return beatsRecord(lines, value);
             },
