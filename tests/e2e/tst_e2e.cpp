@@ -20,12 +20,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
@@ -617,7 +619,6 @@ private slots:
     void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
     void aWinAgainstAnUnreadableRecordSaysWhy();
-    void aStuckStartEndsWithinItsBound_data();
     void aStuckStartEndsWithinItsBound();
 
 private:
@@ -1638,34 +1639,30 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
-void TestEndToEnd::aStuckStartEndsWithinItsBound_data()
-{
-    QTest::addColumn<XStandIn::Kind>("x"); // None: the desktop's own server
-    QTest::addColumn<QString>("stuck");
-    // Qt's accessibility bridge then waits for ever for the thread of its bus.
-    QTest::newRow("no thread to be had")
-        << XStandIn::None
-        << QStringLiteral("showing the menu to the window system and the accessibility bus");
-    // Without a thread the X probe cannot ask, and Qt's connection waits.
-    QTest::newRow("no thread, an X server mute after its handshake")
-        << XStandIn::Mute << QStringLiteral("connecting to the window system");
-}
-
 // A start that can go no further ends by its watchdog, whatever it waits on:
 // with no thread to be had (RLIMIT_NPROC of 1, which counts threads; root
 // is exempt from it, so the program runs as nobody), as under `ulimit -v` at
-// the figure where Qt starts no more threads.
+// the figure where Qt starts no more threads. The cases run side by side, as
+// each waits out the whole bound.
 void TestEndToEnd::aStuckStartEndsWithinItsBound()
 {
-    QFETCH(XStandIn::Kind, x);
-    QFETCH(QString, stuck);
-    for (const char* tool : {"prlimit", "setpriv"})
+    struct Case
+    {
+        const char* name;
+        XStandIn::Kind x; // None: the desktop's own server
+        const char* stuck;
+    };
+    const Case cases[] = {
+        // Qt's accessibility bridge then waits for ever for the thread of its bus.
+        {"no thread to be had", XStandIn::None,
+         "showing the menu to the window system and the accessibility bus"},
+        // Without a thread the X probe cannot ask, and Qt's connection waits.
+        {"no thread, an X server mute after its handshake", XStandIn::Mute,
+         "connecting to the window system"},
+    };
+    for (const char* tool : {"prlimit", "setpriv", "python3"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
-    XStandIn standIn;
-    const QString display =
-        x == XStandIn::None ? qEnvironmentVariable("DISPLAY") : standIn.start(x);
-    QVERIFY2(!display.isEmpty(), "no X server to start on");
     // A folder the player can reach, with a copy of the program and a runtime folder.
     QTemporaryDir folder(QStringLiteral("/tmp/torgovant-stuck-XXXXXX"));
     QVERIFY(folder.isValid());
@@ -1674,37 +1671,49 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
     QVERIFY(QFile::copy(programUnderTest(), program));
     const QString runtime = folder.filePath(QStringLiteral("runtime"));
     QVERIFY(QDir().mkdir(runtime));
-    QVERIFY(::chown(QFile::encodeName(runtime).constData(), 65534, 65534) == 0 || geteuid() != 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("HOME"), runtime);
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QVERIFY(geteuid() != 0 || ::chown(QFile::encodeName(runtime).constData(), 65534, 65534) == 0);
     QStringList command{QStringLiteral("prlimit"), QStringLiteral("--nproc=1"), program};
     if (geteuid() == 0)
         command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                               QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
                               QStringLiteral("--")} +
                   command;
-    QProcess started;
-    dieWithParent(started);
-    started.setProcessEnvironment(environment);
-    started.setWorkingDirectory(folder.path());
-    started.start(command.takeFirst(), command);
-    QVERIFY(started.waitForStarted());
+
+    std::vector<std::unique_ptr<XStandIn>> standIns;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (const Case& each : cases) {
+        standIns.push_back(std::make_unique<XStandIn>());
+        const QString display = each.x == XStandIn::None ? qEnvironmentVariable("DISPLAY")
+                                                         : standIns.back()->start(each.x);
+        QVERIFY2(!display.isEmpty(), each.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("HOME"), runtime);
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        auto& started = *starts.emplace_back(std::make_unique<QProcess>());
+        dieWithParent(started);
+        started.setProcessEnvironment(environment);
+        started.setWorkingDirectory(folder.path());
+        started.start(command.first(), command.mid(1));
+        QVERIFY2(started.waitForStarted(), each.name);
+    }
     const int boundMs = int(kStartUpLimitS) * 1000;
-    QVERIFY2(started.waitForFinished(boundMs + 15000), "the start did not end");
-    QCOMPARE(started.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(started.exitCode(), 1);
-    // Qt's own warnings on the failed threads come first; the last line is ours.
-    const QStringList told =
-        QString::fromLocal8Bit(started.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(told.value(told.size() - 1),
-             QStringLiteral("torgovant: no menu after %1 s: the start was stuck %2")
-                 .arg(kStartUpLimitS)
-                 .arg(stuck));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        QProcess& started = *starts[i];
+        const char* name = cases[i].name;
+        QVERIFY2(started.waitForFinished(boundMs + 15000), name);
+        QVERIFY2(started.exitStatus() == QProcess::NormalExit && started.exitCode() == 1, name);
+        // Qt's own warnings on the failed threads come first; the last line is ours.
+        const QStringList told =
+            QString::fromLocal8Bit(started.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(told.value(told.size() - 1),
+                 QStringLiteral("torgovant: no menu after %1 s: the start was stuck %2")
+                     .arg(kStartUpLimitS)
+                     .arg(QLatin1String(cases[i].stuck)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
