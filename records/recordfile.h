@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "recordformat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,14 +17,9 @@
 class RecordFile
 {
 public:
-    // Reading stops after this many bytes: well above the largest record the
-    // game writes. The name box's line takes at most 32767 characters (Qt's
-    // default for QLineEdit, which the box keeps), one byte each in the file,
-    // and the money line is short.
-    static constexpr qint64 kMaxBytesRead = 64 * 1024;
-    // At most this many lines are taken from one read, the most a 16-bit
-    // signed line counter can count.
-    static constexpr int kMaxLines = 32767;
+    // What one read takes at most (see recordformat.h).
+    static constexpr qint64 kMaxBytesRead = recordformat::kMaxBytes;
+    static constexpr int kMaxLines = recordformat::kMaxLines;
     // How long a store waits for another copy of the game to finish its own.
     static constexpr int kLockWaitMs = 3000;
 
