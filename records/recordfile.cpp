@@ -257,7 +257,7 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
                                 ::fstat(now.folder.get(), &nowFolder) == 0 &&
                                 lockedFolder.st_dev == nowFolder.st_dev &&
                                 lockedFolder.st_ino == nowFolder.st_ino;
-        const Where after = where();
+        const Where after = where(besideRefused);
         if ((!sameFolder || after.folder != at.folder) && attempt < kPlaceAttempts)
             continue;
 
