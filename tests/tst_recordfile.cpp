@@ -1614,8 +1614,16 @@ void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden()
     const QByteArray record = "Holder\r\n 999999\r\n";
     QVERIFY(writeBytes(place.record(), record));
     Playground::Options options;
-    options.wrapper = {QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("bash"),
-                       QStringLiteral("-c"), QStringLiteral("umount -l /proc && ") + start};
+    // Propagation unchanged, as a chroot's root is no mount point to change,
+    // and /proc made private before it goes, so that its unmounting stays in
+    // the namespace.
+    options.wrapper = {QStringLiteral("unshare"),
+                       QStringLiteral("--mount"),
+                       QStringLiteral("--propagation"),
+                       QStringLiteral("unchanged"),
+                       QStringLiteral("bash"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("mount --make-private /proc && umount -l /proc && ") + start};
     QCOMPARE(
         place.run({QStringLiteral("store"), QStringLiteral("Low"), QStringLiteral(" 900")}, options)
             .lines,
