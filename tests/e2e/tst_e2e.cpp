@@ -1649,13 +1649,14 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
     struct Case
     {
         const char* name;
-        XStandIn::Kind x; // None: the desktop's own server
-        const char* stuck;
+        XStandIn::Kind x;  // None: the desktop's own server
+        const char* stuck; // the step named; none: whichever Qt waits in
     };
     const Case cases[] = {
-        // Qt's accessibility bridge then waits for ever for the thread of its bus.
-        {"no thread to be had", XStandIn::None,
-         "showing the menu to the window system and the accessibility bus"},
+        // Qt's accessibility bridge then waits for ever for the thread of its
+        // bus: as the menu is shown with Qt 6.4, in the application object's
+        // making with Qt 6.8.
+        {"no thread to be had", XStandIn::None, nullptr},
         // Without a thread the X probe cannot ask, and Qt's connection waits.
         {"no thread, an X server mute after its handshake", XStandIn::Mute,
          "connecting to the window system"},
@@ -1709,10 +1710,12 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
         // Qt's own warnings on the failed threads come first; the last line is ours.
         const QStringList told =
             QString::fromLocal8Bit(started.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(told.value(told.size() - 1),
-                 QStringLiteral("torgovant: no menu after %1 s: the start was stuck %2")
-                     .arg(kStartUpLimitS)
-                     .arg(QLatin1String(cases[i].stuck)));
+        const QString line = told.value(told.size() - 1);
+        const QString ours = QStringLiteral("torgovant: no menu after %1 s: the start was stuck ")
+                                 .arg(kStartUpLimitS);
+        QVERIFY2(line.startsWith(ours) && line.size() > ours.size(), qPrintable(line));
+        if (cases[i].stuck)
+            QCOMPARE(line.mid(ours.size()), QLatin1String(cases[i].stuck));
     }
 }
 
