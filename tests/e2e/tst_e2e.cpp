@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
+#include "tests/cp1251.h"
 #include "tests/designoracle.h"
 
 #include <QCoreApplication>
@@ -577,11 +578,6 @@ private:
     QProcess m_process;
 };
 
-QByteArray cp1251Record(const char* nameBytes, const char* money)
-{
-    return QByteArray(nameBytes) + "\r\n" + money + "\r\n";
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Launch)
@@ -721,7 +717,7 @@ bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect 
 
 void TestEndToEnd::windowsOpenOnceWithTheirSizes()
 {
-    const auto started = startWithMenu(cp1251Record("\xC8\xE2\xE0\xED", " 5000"));
+    const auto started = startWithMenu(cp1251Record("Иван", " 5000"));
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     QCOMPARE(m_program->windows().size(), 1);
@@ -775,7 +771,7 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
 
 void TestEndToEnd::windowsLookAsDesigned()
 {
-    const auto started = startWithMenu(cp1251Record("\xCF\xB8\xF2\xF0", " 77"));
+    const auto started = startWithMenu(cp1251Record("Пётр", " 77"));
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     const QImage menuShot = client(Desktop::screenshot(), menu);
@@ -943,7 +939,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
 
 void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
 {
-    const QByteArray shipped = cp1251Record("\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0", "0");
+    const QByteArray shipped = cp1251Record("Нет лидера", "0");
     // The menu as the game's own Russian draws it, for the English to differ from.
     const auto russian = startWithMenu(shipped);
     QVERIFY2(russian, "the Russian menu did not show");
@@ -1394,7 +1390,7 @@ void TestEndToEnd::recordWindowShowsTheFile_data()
     QTest::addColumn<std::optional<QByteArray>>("record");
     QTest::addColumn<bool>("name");
     QTest::newRow("Cyrillic name")
-        << std::optional<QByteArray>(cp1251Record("\xC0\xED\xED\xE0 \xB8\xE6", " 123456")) << true;
+        << std::optional<QByteArray>(cp1251Record("Анна ёж", " 123456")) << true;
     QTest::newRow("empty name") << std::optional<QByteArray>(cp1251Record("", " 20000")) << false;
     QTest::newRow("no file") << std::optional<QByteArray>() << true;
 }
@@ -1431,7 +1427,7 @@ void TestEndToEnd::endingLeavesNothingBehind_data()
 void TestEndToEnd::endingLeavesNothingBehind()
 {
     QFETCH(bool, closeBox);
-    const QByteArray record = cp1251Record("\xC8\xE2\xE0\xED", " 5000");
+    const QByteArray record = cp1251Record("Иван", " 5000");
     const auto started = startWithMenu(record);
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
