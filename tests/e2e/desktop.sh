@@ -88,33 +88,44 @@ desktop_start_x() {
         Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$runtime/display" \
             > "$runtime/Xvfb.log" 2>&1 &
         server=$!
-        for _ in $(seq 100); do
+        for _ in $(seq 400); do
             [ -s "$runtime/display" ] && break
             kill -0 $server 2>/dev/null || break
             sleep 0.05
         done
+        # A server that got the lock while an ended one still holds the
+        # display's socket says so, and clients would reach the old one; one
+        # whose socket an ending server took away with its own answers no
+        # client. Either is left for the next number.
         if [ -s "$runtime/display" ] && kill -0 $server 2>/dev/null; then
-            desktop_pids+=("$server")
             DISPLAY=:$(head -n 1 "$runtime/display")
             export DISPLAY
-            return 0
+            sleep 0.05
+            if ! grep -q "already running" "$runtime/Xvfb.log" && xprop -root > /dev/null 2>&1; then
+                desktop_pids+=("$server")
+                return 0
+            fi
         fi
+        kill $server 2>/dev/null
         wait $server 2>/dev/null
     done
     fail "no X server started"
 }
 
-# Starts openbox on $DISPLAY and waits until it manages the screen.
+# Starts openbox on $DISPLAY and waits until it manages the screen, for as
+# long as it runs: on a loaded machine that took more than five seconds.
 desktop_start_manager() {
-    local _
+    local manager _
     openbox --sm-disable > "$runtime/openbox.log" 2>&1 &
-    desktop_pids+=("$!")
-    for _ in $(seq 100); do
+    manager=$!
+    desktop_pids+=("$manager")
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        desktop_alive $manager || break
         sleep 0.05
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-        fail "the window manager did not start"
+        fail "the window manager did not start on $DISPLAY: $(cat "$runtime/openbox.log")"
     # Its first decorations come a moment after it claims the screen.
     sleep 0.5
 }

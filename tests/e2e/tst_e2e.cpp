@@ -279,7 +279,8 @@ public:
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted())
             return false;
-        // Ready once openbox names itself on the root window, and still running.
+        // Ready once openbox names itself on the root window, and still
+        // running: on a loaded machine that took more than five seconds.
         const bool managed = waitFor(
             [&] {
                 return m_windowManager.state() != QProcess::Running ||
@@ -287,7 +288,7 @@ public:
                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                            .contains(QLatin1String("window id"));
             },
-            5000);
+            20000);
         if (!managed || m_windowManager.state() != QProcess::Running) {
             qWarning().noquote() << "display" << display << windowManagerState();
             return false;
