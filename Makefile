@@ -10,46 +10,49 @@ PACKAGE ?= build-deb
 # The lint's build: every warning, -Wshadow among them, an error.
 LINTED ?= build-lint
 FUZZ_SECONDS ?= 300
-# The scenarios on real X and Wayland servers and the install checks, both
-# builds' in one pool, E2E_JOBS at a time; a scenario that passes only on a
-# retry is listed at the end of `make test`.
-E2E = tests/e2e/run-scenarios.sh
-# What ran of them, counted against what the harness lists; the summary fails
-# on a shortfall.
-COUNT = tests/e2e/count-scenarios.sh
+# The scenarios on real X and Wayland servers and the install checks of both
+# builds, side by side in one CTest run, E2E_JOBS at a time: a test folder
+# whose CTestTestfile.cmake holds both builds' tests (the sanitized build's
+# named NAME_asan).
+SCENARIOS = $(BUILD)/scenarios
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
-# A scenario mostly waits for its servers: twice as many as the cores, at most 16.
+# A scenario mostly waits for its servers: twice JOBS of them at once, at most 16.
 E2E_JOBS ?= $(shell n=$$(( 2 * $(JOBS) )); [ $$n -le 16 ] || n=16; echo $$n)
 # The package builds of the install check take it too.
 export JOBS
 # Every build of ours through ccache when it is installed (`make setup-test`
 # installs it), its results shared with clones in other folders.
 CCACHE_ARGS = -DTORGOVANT_CCACHE=$(if $(shell command -v ccache),ON,OFF)
-# Each stage of `make test` and its seconds, printed at its end.
+# Each stage of `make test` and its seconds, printed at its end with the
+# checks that could not run here (NOTES).
 STAGES = $(BUILD)/stages.txt
+NOTES = $(BUILD)/skipped.txt
 STAGE = tools/stage.sh $(STAGES)
 PREFIX ?= $(HOME)/.local
 CMAKE ?= cmake
 
-.PHONY: all setup setup-test configure configure-sanitized configure-nox11 build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
+.PHONY: all setup setup-check setup-test configure configure-sanitized configure-nox11 build program run check test deb bench fuzz soak install uninstall clean format lint test-debian13
 
 all: build
 
 setup:
 	@tools/setup-deps.sh run
 
+setup-check:
+	@tools/setup-deps.sh check
+
 setup-test:
 	@tools/setup-deps.sh test
 
 # Qt's headers precompiled once for a build's library, program, tools and
-# benchmarks: that saves the gate's builds a second of every compile, but it is
-# the first `make program`'s longest step, ten seconds before any source. With
-# more than four cores the program's own sources compile sooner without it, side
-# by side, so `make program` and `make run` leave it out there; the other
-# commands bring it back into $(BUILD), rebuilding the library once (from
-# ccache the next times).
-NO_PCH = OFF
+# benchmarks: that saves a second of every compile, but it is the first `make
+# program`'s longest step, 7.5 s before any source. With eight cores or more
+# (nproc, the cores this make may use, whatever JOBS says) the program's own
+# sources compile sooner without it, side by side, so every command leaves it
+# out of $(BUILD) there, and `make run` after `make check` or `make test`, or
+# the other way, rebuilds nothing that did not change.
+NO_PCH = $(if $(filter-out 1 2 3 4 5 6 7,$(shell nproc)),ON,OFF)
 configure:
 	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=$(NO_PCH) \
 	    $(CMAKE_ARGS) >/dev/null
@@ -69,7 +72,6 @@ build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 # The program alone, without the tests: what `make run` starts.
-program: NO_PCH = $(if $(filter-out 1 2 3 4 5 6 7,$(JOBS)),ON,OFF)
 program: setup configure
 	@CCACHE_DEPEND=1 $(CMAKE) --build $(BUILD) -j $(JOBS) --target torgovant
 
@@ -80,8 +82,9 @@ run: program
 	fi
 	@$(BUILD)/torgovant
 
-# The inner loop of development: the unit suites of the first build only.
-check: setup-test configure
+# The inner loop of development: the unit suites of the first build only,
+# asking only for the packages they need.
+check: setup-check configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target unit_suites
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
@@ -91,8 +94,8 @@ check: setup-test configure
 # once less. It holds the build without X11 and the benchmarks, which are
 # built, not run.
 test: setup-test
-	@mkdir -p $(BUILD) && : > $(STAGES)
-	@$(STAGE) "lint: format" tools/check-format.sh --note $(BUILD)/skipped.txt
+	@mkdir -p $(BUILD) && : > $(STAGES) && rm -f $(NOTES)
+	@$(STAGE) "lint: format" tools/check-format.sh --note $(NOTES)
 	@$(STAGE) "configure" $(MAKE) --no-print-directory configure configure-sanitized configure-nox11 \
 	    CMAKE_ARGS="$(CMAKE_ARGS) -DTORGOVANT_WERROR=ON"
 	@$(STAGE) "build: plain, without X11, benchmarks" $(CMAKE) --build $(BUILD) -j $(JOBS)
@@ -105,13 +108,12 @@ test: setup-test
 	    -L '^nox11$$'
 	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) \
 	    -LE '^(e2e|install|package)$$'
-	@$(STAGE) "scenarios, install checks: both builds" $(E2E) -j $(E2E_JOBS) $(BUILD) $(SANITIZED)
+	@$(STAGE) "scenarios, install checks: both builds" sh -c 'mkdir -p $(SCENARIOS) && \
+	    echo "subdirs(\"$(abspath $(BUILD))\" \"$(abspath $(SANITIZED))\")" > $(SCENARIOS)/CTestTestfile.cmake && \
+	    ctest --test-dir $(SCENARIOS) --output-on-failure -j $(E2E_JOBS) -L "^(e2e|install)$$"'
 	@$(STAGE) "package: lintian, layout, reproducibility" ctest --test-dir $(BUILD) --output-on-failure \
 	    -L '^package$$'
-	@cat $(BUILD)/Testing/Temporary/LastTest.log >> $(BUILD)/e2e-output.log
-	@for build in $(BUILD) $(SANITIZED); do $(COUNT) $$build $$build/e2e-output.log >/dev/null || true; done
-	@tools/retried-summary.sh $(BUILD) $(SANITIZED)
-	@$(STAGE) --report
+	@$(STAGE) --report $(NOTES)
 
 # `make test` again on Debian 13, in a minimal root kept in $(DEBIAN13_ROOT)
 # between runs, on a clean clone of what is committed here.

@@ -282,11 +282,16 @@ void TestAccessibility::captionsLabelTheirFigures()
             QAccessible::queryAccessibleInterface(game->findChild<QWidget*>(captionName));
         QAccessibleInterface* figure =
             QAccessible::queryAccessibleInterface(game->findChild<QWidget*>(figureName));
+        // Which object is related, and how: the caption's figure is labelled
+        // by it, and the figure's caption is its label.
         const auto labelled = caption->relations(QAccessible::Labelled);
-        QVERIFY2(labelled.size() == 1 && labelled[0].first->object() == figure->object(),
+        QVERIFY2(labelled.size() == 1 && labelled[0].first->object() == figure->object() &&
+                     labelled[0].second == QAccessible::Labelled,
                  captionName);
         const auto labels = figure->relations(QAccessible::Label);
-        QVERIFY2(labels.size() == 1 && labels[0].first->object() == caption->object(), figureName);
+        QVERIFY2(labels.size() == 1 && labels[0].first->object() == caption->object() &&
+                     labels[0].second == QAccessible::Label,
+                 figureName);
     }
     // The clock has no caption: its description says what it holds.
     QAccessibleInterface* clock =

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "cp1251.h"
 #include "records/recordfile.h"
 
 #include <QDir>
@@ -20,25 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray cp1251(const char* utf8)
-{
-    // The few Cyrillic letters the tests use, by their code page 1251 bytes.
-    QByteArray out;
-    const QString text = QString::fromUtf8(utf8);
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'А' && u <= u'я')
-            out += char(0xC0 + (u - u'А'));
-        else if (u == u'ё')
-            out += char(0xB8);
-        else if (u == u'Ё')
-            out += char(0xA8);
-        else
-            out += char(u);
-    }
-    return out;
-}
 
 QByteArray contents(const QString& path)
 {
@@ -142,6 +124,29 @@ QStringList straceInjecting(const QString& inject)
             QStringLiteral("-e"),     QStringLiteral("inject=") + inject};
 }
 
+// What a run of the record tool changes about its process.
+struct RunOptions
+{
+    bool asPlayer = false; // as root, the player is nobody
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    QStringList wrapper;                      // a command the tool runs under
+    QList<QPair<QByteArray, QByteArray>> env; // set, or unset when empty
+    QByteArray program;                       // the tool's folder, when not `game`
+    uid_t user = 0;                           // as root, run as this user instead
+    bool inPlayersGroup = false;              // that user is in kPlayers too
+};
+
+RunOptions runOptions(bool asPlayer, rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    RunOptions options;
+    options.asPlayer = asPlayer;
+    options.fileSizeLimit = fileSizeLimit;
+    return options;
+}
+
+// A run as the player.
+const RunOptions kAsPlayer = runOptions(true);
+
 // A folder under /tmp that every user can reach (the test's own TMPDIR is
 // private to root), with the record tool copied into `game/`, the program's
 // folder, and a home for the player.
@@ -193,28 +198,10 @@ public:
     QByteArray record() const { return game + "/ntgv.tgv"; }
     QByteArray dataRecord() const { return home + "/.local/share/torgovant/ntgv.tgv"; }
 
-    // What a run changes about the tool's process.
-    struct Options
-    {
-        bool asPlayer = false; // as root, the player is nobody
-        rlim_t fileSizeLimit = RLIM_INFINITY;
-        QStringList wrapper;                      // a command the tool runs under
-        QList<QPair<QByteArray, QByteArray>> env; // set, or unset when empty
-        QByteArray program;                       // the tool's folder, when not `game`
-        uid_t user = 0;                           // as root, run as this user instead
-        bool inPlayersGroup = false;              // that user is in kPlayers too
-    };
+    using Options = RunOptions;
 
-    // Runs the tool, as the player: as root, the player is nobody.
-    QProcess* start(const QStringList& arguments, bool asPlayer,
-                    rlim_t fileSizeLimit = RLIM_INFINITY)
-    {
-        Options options;
-        options.asPlayer = asPlayer;
-        options.fileSizeLimit = fileSizeLimit;
-        return start(arguments, options);
-    }
-    QProcess* start(const QStringList& arguments, const Options& options)
+    // Runs the tool, as root unless the options say otherwise.
+    QProcess* start(const QStringList& arguments, const Options& options = {})
     {
         auto* process = new QProcess(&m_processes);
         // Paths and values that may not be UTF-8 reach the shell as octal escapes.
@@ -269,14 +256,7 @@ public:
         int exitCode;
         QStringList lines;
     };
-    Run run(const QStringList& arguments, bool asPlayer, rlim_t fileSizeLimit = RLIM_INFINITY)
-    {
-        Options options;
-        options.asPlayer = asPlayer;
-        options.fileSizeLimit = fileSizeLimit;
-        return run(arguments, options);
-    }
-    Run run(const QStringList& arguments, const Options& options)
+    Run run(const QStringList& arguments, const Options& options = {})
     {
         QProcess* process = start(arguments, options);
         process->waitForFinished(30000);
@@ -339,6 +319,7 @@ private slots:
     void folderNamedInAnotherCodePage();
     void twoCopiesStoringAtOnceKeepTheHigherRecord();
     void aHeldLockWaitsAndAStaleOneIsTakenOver();
+    void aLockHeldForASecondIsWaitedFor();
     void onlyTheStoresOwnNewFileIsRemoved();
     void systemWideInstallStoresInTheDataFolder();
     void noFolderAtAllReadsNothingAndRefusesToWrite();
@@ -667,7 +648,7 @@ void TestRecordFile::writerRefusesWhatIsNotItsFile()
 
     const auto run =
         place.run({QStringLiteral("store"), name, QStringLiteral(" 500"), QStringLiteral("--here")},
-                  asPlayer, limit);
+                  runOptions(asPlayer, limit));
     QCOMPARE(run.exitStatus, int(QProcess::NormalExit));
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines, QStringList{outcome});
@@ -684,10 +665,9 @@ void TestRecordFile::folderNamedInAnotherCodePage()
     const QByteArray decoy = "Decoy\r\n 999999\r\n";
     QVERIFY(writeBytes(place.work + "/ntgv.tgv", decoy));
 
-    QCOMPARE(place.run({QStringLiteral("read")}, false).lines, (QStringList{"Иван", " 5000"}));
+    QCOMPARE(place.run({QStringLiteral("read")}).lines, (QStringList{"Иван", " 5000"}));
     QCOMPARE(
-        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 6000")}, false)
-            .lines,
+        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 6000")}).lines,
         QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(place.record()), QByteArray("Ann\r\n 6000\r\n"));
     QCOMPARE(readBytes(place.work + "/ntgv.tgv"), decoy);
@@ -705,12 +685,10 @@ void TestRecordFile::twoCopiesStoringAtOnceKeepTheHigherRecord()
                                QStringLiteral("20")};
         QProcess* lower = place.start(
             QStringList{QStringLiteral("store"), QStringLiteral("Lower"), QStringLiteral(" 100")} +
-                race,
-            false);
+            race);
         QProcess* higher = place.start(
             QStringList{QStringLiteral("store"), QStringLiteral("Higher"), QStringLiteral(" 200")} +
-                race,
-            false);
+            race);
         for (QProcess* copy : {lower, higher})
             QVERIFY(copy->waitForReadyRead(30000) && copy->readLine() == "ready\n");
         // Both answer their name boxes at the same moment, each first in turn.
@@ -733,7 +711,7 @@ void TestRecordFile::aHeldLockWaitsAndAStaleOneIsTakenOver()
     Playground place;
     QVERIFY(place.ready());
     QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
-    QProcess* holder = place.start({QStringLiteral("hold"), QStringLiteral("--here")}, false);
+    QProcess* holder = place.start({QStringLiteral("hold"), QStringLiteral("--here")});
     QVERIFY(holder->waitForReadyRead(30000));
     QCOMPARE(holder->readLine(), QByteArray("held\n"));
 
@@ -753,6 +731,33 @@ void TestRecordFile::aHeldLockWaitsAndAStaleOneIsTakenOver()
     QCOMPARE(readBytes(place.record()), QByteArray("Ann\r\n 5\r\n"));
     QCOMPARE(QDir(QFile::decodeName(place.game)).entryList(QDir::Files),
              (QStringList{"ntgv.tgv", "record_tool"}));
+}
+
+// Another copy of the game that holds the lock for a second, as one storing
+// to a slow disk may, is waited for: the store that comes meanwhile stores.
+void TestRecordFile::aLockHeldForASecondIsWaitedFor()
+{
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    QProcess* holder = place.start({QStringLiteral("hold"), QStringLiteral("--here")});
+    QVERIFY(holder->waitForReadyRead(30000));
+    QCOMPARE(holder->readLine(), QByteArray("held\n"));
+    // With the store's own wait, as a won game stores.
+    QProcess* store =
+        place.start({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 5"),
+                     QStringLiteral("--here"), QStringLiteral("--after-go")});
+    QVERIFY(store->waitForReadyRead(30000));
+    QCOMPARE(store->readLine(), QByteArray("ready\n"));
+    store->write("\n");
+    QVERIFY(store->waitForBytesWritten(30000));
+    // The fault itself: the lock stays held for a second after the store began.
+    QTest::qWait(1000);
+    holder->kill();
+    QVERIFY(holder->waitForFinished());
+    QVERIFY(store->state() == QProcess::NotRunning || store->waitForFinished(30000));
+    QCOMPARE(store->readAllStandardOutput(), QByteArray("stored: \n"));
+    QCOMPARE(readBytes(place.record()), QByteArray("Ann\r\n 5\r\n"));
 }
 
 void TestRecordFile::onlyTheStoresOwnNewFileIsRemoved()
@@ -789,15 +794,17 @@ void TestRecordFile::systemWideInstallStoresInTheDataFolder()
     if (!isRoot())
         QVERIFY(::chmod(place.game.constData(), 0555) == 0);
 
-    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"Нет лидера", "0"}));
-    QCOMPARE(
-        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, true)
-            .lines,
-        QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines,
+             (QStringList{"Нет лидера", "0"}));
+    QCOMPARE(place
+                 .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")},
+                      kAsPlayer)
+                 .lines,
+             QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(place.home + "/.local/share/torgovant/ntgv.tgv"),
              QByteArray("Ann\r\n 500\r\n"));
     QCOMPARE(readBytes(place.record()), seed);
-    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"Ann", " 500"}));
+    QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"Ann", " 500"}));
 }
 
 void TestRecordFile::noFolderAtAllReadsNothingAndRefusesToWrite()
@@ -841,17 +848,17 @@ void TestRecordFile::aStoredRecordIsNeverHiddenByALaterStart()
         QVERIFY(::chown(place.game.constData(), writable ? kNobody : 0, 0) == 0);
     };
     auto store = [&](const char* name, const char* money) {
-        return place.run({QStringLiteral("store"), name, money}, true).lines;
+        return place.run({QStringLiteral("store"), name, money}, kAsPlayer).lines;
     };
 
     besideWritable(besideWritableFirst);
     QCOMPARE(store("First", " 500"), QStringList{QStringLiteral("stored: ")});
     besideWritable(!besideWritableFirst);
-    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"First", " 500"}));
+    QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"First", " 500"}));
     QCOMPARE(store("Lower", " 300"), QStringList{QStringLiteral("not better: ")});
     QCOMPARE(store("Second", " 700"), QStringList{QStringLiteral("stored: ")});
     besideWritable(besideWritableFirst);
-    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"Second", " 700"}));
+    QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"Second", " 700"}));
 
     QCOMPARE(readBytes(place.record()), besideAfter);
     QCOMPARE(readBytes(place.dataRecord()), QByteArray("Second\r\n 700\r\n"));
@@ -866,10 +873,11 @@ void TestRecordFile::anotherOwnersRecordInAStickyFolderGoesToTheDataFolder()
     // Writable by all, and yet only its owner may replace it there.
     QVERIFY(::chmod(place.game.constData(), 01777) == 0);
     QVERIFY(writeBytes(place.record(), "Root\r\n 100\r\n", 0666));
-    QCOMPARE(
-        place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, true)
-            .lines,
-        QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(place
+                 .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")},
+                      kAsPlayer)
+                 .lines,
+             QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(place.record()), QByteArray("Root\r\n 100\r\n"));
     QCOMPARE(readBytes(place.dataRecord()), QByteArray("Ann\r\n 500\r\n"));
 }
@@ -882,12 +890,11 @@ void TestRecordFile::theShippedSeedIsNeverWrittenEvenByRoot()
     QVERIFY(writeBytes(place.record(), seed));
     const QStringList seedOnly{QStringLiteral("--seed")};
     // Root, who may write anywhere, and the program's folder root's own.
-    QCOMPARE(place.run(seedOnly + QStringList{QStringLiteral("read")}, false).lines,
+    QCOMPARE(place.run(seedOnly + QStringList{QStringLiteral("read")}).lines,
              (QStringList{"Нет лидера", "0"}));
     QCOMPARE(place
                  .run(seedOnly + QStringList{QStringLiteral("store"), QStringLiteral("Root"),
-                                             QStringLiteral(" 500")},
-                      false)
+                                             QStringLiteral(" 500")})
                  .lines,
              QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(place.record()), seed);
@@ -990,7 +997,7 @@ void TestRecordFile::oddFilesAtTheOldLockNameStandAside()
 
     const auto run = place.run({QStringLiteral("store"), QStringLiteral("Ann"),
                                 QStringLiteral(" 500"), QStringLiteral("--here")},
-                               true);
+                               kAsPlayer);
     QCOMPARE(run.lines, QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(place.record()), QByteArray("Ann\r\n 500\r\n"));
     struct stat after = {};
@@ -1133,8 +1140,7 @@ void TestRecordFile::aKillAtEveryStepLeavesTheOldOrTheNewRecord()
     QCOMPARE(entries, (QStringList{"ntgv.tgv: " + QString::fromLatin1(record), "record_tool"}));
 
     const auto next = place.run({QStringLiteral("store"), QStringLiteral("Bo"),
-                                 QStringLiteral(" 900"), QStringLiteral("--here")},
-                                false);
+                                 QStringLiteral(" 900"), QStringLiteral("--here")});
     QCOMPARE(next.lines, QStringList{QStringLiteral("stored: ")});
     QCOMPARE(tree(place.game), (QStringList{"ntgv.tgv: Bo\r\n 900\r\n", "record_tool"}));
 }
@@ -1172,12 +1178,11 @@ void TestRecordFile::aLinkIntoAFolderNamedInAnotherCodePage()
     QVERIFY(::mkdir(foreign.constData(), 0755) == 0);
     QVERIFY(writeBytes(foreign + "/target", "Old\r\n 1\r\n"));
     QVERIFY(::symlink("../outside/\xC8\xE3\xF0\xE0/target", place.record().constData()) == 0);
-    QCOMPARE(place.run({QStringLiteral("read"), QStringLiteral("--here")}, false).lines,
+    QCOMPARE(place.run({QStringLiteral("read"), QStringLiteral("--here")}).lines,
              (QStringList{"Old", " 1"}));
     QCOMPARE(place
                  .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
-                       QStringLiteral("--here")},
-                      false)
+                       QStringLiteral("--here")})
                  .lines,
              QStringList{QStringLiteral("stored: ")});
     QCOMPARE(readBytes(foreign + "/target"), QByteArray("Ann\r\n 500\r\n"));
@@ -1356,22 +1361,29 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
 void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy_data()
 {
     QTest::addColumn<QStringList>("theirs"); // names another user holds in the folder
-    QTest::newRow("the store's name") << QStringList{QStringLiteral(".ntgv.tgv.torgovant-new")};
-    QTest::newRow("the store's name and one of its unique ones")
-        << QStringList{QStringLiteral(".ntgv.tgv.torgovant-new"),
-                       QStringLiteral(".ntgv.tgv.torgovant-new.a1B2c3d4")};
+    QTest::addColumn<uint>("mode");          // the program's folder's
+    const QStringList name{QStringLiteral(".ntgv.tgv.torgovant-new")};
+    const QStringList names =
+        name + QStringList{QStringLiteral(".ntgv.tgv.torgovant-new.a1B2c3d4")};
+    QTest::newRow("sticky: the store's name") << name << 01777u;
+    QTest::newRow("sticky: the store's name and one of its unique ones") << names << 01777u;
+    // Where the kernel would let the player remove it, only the store's own
+    // rule keeps another user's file.
+    QTest::newRow("not sticky: the store's name") << name << 0777u;
+    QTest::newRow("not sticky: the store's name and one of its unique ones") << names << 0777u;
 }
 
-// In a sticky folder the player may neither remove nor replace another
-// user's file: it stays, and the store takes another name.
+// Another user's file at the hidden name is not the player's leftover: it
+// stays, and the store takes another name.
 void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy()
 {
     QFETCH(QStringList, theirs);
+    QFETCH(uint, mode);
     if (!isRoot())
         QSKIP("a file of another user's needs root to make");
     Playground place;
     QVERIFY(place.ready());
-    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QVERIFY(::chmod(place.game.constData(), mode) == 0);
     QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n", 0644));
     QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
     QStringList expected;
@@ -1379,13 +1391,17 @@ void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy()
         const QByteArray path = place.game + '/' + name.toLatin1();
         QVERIFY(writeBytes(path, "theirs", 0644));
         QVERIFY(::chown(path.constData(), kOther, kOther) == 0);
+        // Left long ago: a store without the lock would take it too.
+        const timespec old[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), old, AT_SYMLINK_NOFOLLOW) == 0);
         expected << name + QStringLiteral(": theirs");
     }
     expected << QStringLiteral("ntgv.tgv: Ann\r\n 500\r\n") << QStringLiteral("record_tool");
     // Again and again: no store is blocked by what another user left.
     for (const char* money : {" 300", " 500"}) {
-        QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("Ann"), money}, true).lines,
-                 QStringList{QStringLiteral("stored: ")});
+        QCOMPARE(
+            place.run({QStringLiteral("store"), QStringLiteral("Ann"), money}, kAsPlayer).lines,
+            QStringList{QStringLiteral("stored: ")});
     }
     QCOMPARE(tree(place.game), expected);
     struct stat record = {};
@@ -1410,12 +1426,13 @@ void TestRecordFile::aSecondCopyFindsTheRecordTheFirstStored()
 
     QProcess* b = place.start({QStringLiteral("store"), QStringLiteral("B"),
                                QStringLiteral(" 9000"), QStringLiteral("--after-go")},
-                              true);
+                              kAsPlayer);
     QVERIFY(b->waitForReadyRead(30000) && b->readLine() == "ready\n");
     QVERIFY(::chmod(place.record().constData(), 0444) == 0);
-    QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("A"), QStringLiteral(" 500")}, true)
-                 .lines,
-             QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("A"), QStringLiteral(" 500")}, kAsPlayer)
+            .lines,
+        QStringList{QStringLiteral("stored: ")});
     QVERIFY(::chmod(place.record().constData(), 0644) == 0);
     b->write("\n");
     QVERIFY(b->waitForFinished(30000));
@@ -1423,11 +1440,12 @@ void TestRecordFile::aSecondCopyFindsTheRecordTheFirstStored()
 
     QCOMPARE(readBytes(place.dataRecord()), QByteArray("B\r\n 9000\r\n"));
     QCOMPARE(readBytes(place.record()), seed);
-    QCOMPARE(place.run({QStringLiteral("read")}, true).lines, (QStringList{"B", " 9000"}));
+    QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"B", " 9000"}));
     // A lower win of a copy that chose beside the program is compared with it.
-    QCOMPARE(place.run({QStringLiteral("store"), QStringLiteral("C"), QStringLiteral(" 800")}, true)
-                 .lines,
-             QStringList{QStringLiteral("not better: ")});
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("C"), QStringLiteral(" 800")}, kAsPlayer)
+            .lines,
+        QStringList{QStringLiteral("not better: ")});
 }
 
 // Two program folders whose records link to one shared file: their copies take
@@ -1450,8 +1468,7 @@ void TestRecordFile::twoInstallsLinkedToOneFileTakeTurns()
         QVERIFY(writeBytes(shared, "Old\r\n 0\r\n"));
         QProcess* lower = place.start(
             QStringList{QStringLiteral("store"), QStringLiteral("Lower"), QStringLiteral(" 100")} +
-                race,
-            Playground::Options{});
+            race);
         QProcess* higher = place.start(
             QStringList{QStringLiteral("store"), QStringLiteral("Higher"), QStringLiteral(" 200")} +
                 race,
@@ -1547,7 +1564,7 @@ void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy()
     const auto run =
         place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
                    QStringLiteral("--here"), QStringLiteral("--wait"), QStringLiteral("300")},
-                  true);
+                  kAsPlayer);
     locker.kill();
     locker.waitForFinished();
     QCOMPARE(run.lines, QStringList{outcome});
@@ -1570,7 +1587,7 @@ void TestRecordFile::aLinkPutInPlaceDuringAStoreSendsItToTheDataFolder()
     QVERIFY(::chown(profile.constData(), kNobody, kNobody) == 0);
     QProcess* store = place.start({QStringLiteral("store"), QStringLiteral("Victim"),
                                    QStringLiteral(" 297370"), QStringLiteral("--go-after-read")},
-                                  true);
+                                  kAsPlayer);
     QVERIFY(store->waitForReadyRead(30000) && store->readLine() == "read\n");
     QVERIFY(::symlink(profile.constData(), place.record().constData()) == 0);
     QVERIFY(::lchown(place.record().constData(), kOther, kOther) == 0);
@@ -1632,7 +1649,7 @@ void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden()
     QCOMPARE(readBytes(place.record()), record);
     QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
     // With /proc back, the record beside the program is still the one read.
-    QCOMPARE(place.run({QStringLiteral("read")}, false).lines,
+    QCOMPARE(place.run({QStringLiteral("read")}).lines,
              (QStringList{QStringLiteral("Holder"), QStringLiteral(" 999999")}));
 }
 

@@ -314,8 +314,13 @@ void TestWindows::eachButtonOpensItsWindowOnce()
     QPointer<QWidget> help = program.windows.help();
     QPointer<QWidget> records = program.windows.records();
 
+    // Minimised, each comes back when its button is pressed again.
+    for (QWidget* window : {game.data(), help.data(), records.data()})
+        window->showMinimized();
     program.openAll();
     QCOMPARE(visibleTopLevels(), (QStringList{"Form1", "Form2", "Form3", "Form4"}));
+    for (QWidget* window : {game.data(), help.data(), records.data()})
+        QVERIFY2(!window->isMinimized(), qPrintable(window->objectName()));
     QCOMPARE(program.windows.game(), game.data());
     QCOMPARE(program.windows.help(), help.data());
     QCOMPARE(program.windows.records(), records.data());

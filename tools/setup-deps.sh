@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: tools/setup-deps.sh run|test|deb
+# Usage: tools/setup-deps.sh run|check|test|deb
 set -euo pipefail
 
 # What the CMake configuration finds: Qt's Widgets and Test (qt6-base-dev, whose
@@ -11,20 +11,24 @@ set -euo pipefail
 # and Wayland platforms, Qt's own Russian texts and a font with Arial's metrics.
 run_pkgs=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools
           qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev libgl-dev fonts-liberation)
-# The tests also need the X server and window manager of the scenarios, the
+# The unit suites of `make check` also need the locale sources their Russian
+# locale is made from, strace, which makes system calls of a store fail,
+# man-db, which renders the manual pages, and clang-format, whose gate the
+# lint's own test tries.
+check_pkgs=("${run_pkgs[@]}" locales strace man-db clang-format)
+# The whole gate also needs the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,
-# clang for the sanitizer and fuzzing build, clang-format for the lint, what
-# builds and checks the package, strace, which makes system calls of a store
-# fail, llvm, whose llvm-symbolizer names the functions in the sanitizers'
+# clang for the sanitizer and fuzzing build, what builds and checks the
+# package, llvm, whose llvm-symbolizer names the functions in the sanitizers'
 # reports (and so lets tests/lsan.supp name them), debootstrap, which makes
 # the Debian 13 root of `make test-debian13`, and ccache, which keeps what the
 # gate's builds compiled.
 # Names without a version, so that one list serves every release that has them.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
-test_pkgs=("${deb_pkgs[@]}" xvfb xauth openbox xdotool x11-utils imagemagick locales
+test_pkgs=("${check_pkgs[@]}" dpkg-dev file xvfb xauth openbox xdotool x11-utils imagemagick
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
-           clang-format llvm lintian man-db strace debootstrap ccache)
+           llvm lintian debootstrap ccache)
 
 # Whether apt knows a package that it could install.
 offered() {
@@ -47,9 +51,10 @@ clang_runtime() {
 
 case "${1:-run}" in
     run) wanted=("${run_pkgs[@]}") ;;
+    check) wanted=("${check_pkgs[@]}") ;;
     test) wanted=("${test_pkgs[@]}" "$(clang_runtime)") ;;
     deb) wanted=("${deb_pkgs[@]}") ;;
-    *) echo "usage: $0 run|test|deb" >&2; exit 2 ;;
+    *) echo "usage: $0 run|check|test|deb" >&2; exit 2 ;;
 esac
 
 missing=()

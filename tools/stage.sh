@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The stages of `make test`, each timed: runs COMMAND and adds a line with
 # NAME and its seconds to FILE; with --report, prints FILE's lines and their
-# sum, which is how `make test` ends. A failed stage is marked so and ends the
+# sum, and then each line of NOTES, the checks that could not run here and
+# why, which is how `make test` ends. A failed stage is marked so and ends the
 # report at once.
 # Usage: stage.sh FILE NAME COMMAND...
-#        stage.sh FILE --report
+#        stage.sh FILE --report [NOTES]
 set -u
 file=$1
 report() {
@@ -16,6 +17,7 @@ report() {
 }
 if [ "${2:-}" = --report ]; then
     report
+    [ -s "${3:-}" ] && sed 's/^/!!! SKIPPED: /' "$3"
     exit 0
 fi
 name=$2

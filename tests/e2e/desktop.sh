@@ -8,6 +8,8 @@
 # first, by desktop_stop.
 
 desktop_pids=()
+# Display numbers tried so far: each try takes the next.
+desktop_tries=0
 
 # Fails naming the first of the given programs that is not installed.
 desktop_require() {
@@ -75,46 +77,81 @@ desktop_stop() {
         desktop_end "${desktop_pids[i]}"
     done
     desktop_pids=()
+# Display numbers tried so far: each try takes the next.
+desktop_tries=0
 }
 
 # Starts Xvfb on a display number of its own, which its lock file makes
 # exclusive, and exports DISPLAY. Xvfb writes the number on -displayfd once it
 # is ready; a number another server took is left for the next.
 desktop_start_x() {
-    local attempt number server="" _
-    for attempt in $(seq 40); do
-        number=$((100 + ($$ * 7 + attempt * 13) % 800))
+    local number server="" _
+    for _ in $(seq 40); do
+        desktop_tries=$((desktop_tries + 1))
+        number=$((100 + ($$ * 7 + desktop_tries * 13) % 800))
         : > "$runtime/display"
         Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$runtime/display" \
             > "$runtime/Xvfb.log" 2>&1 &
         server=$!
-        for _ in $(seq 100); do
+        for _ in $(seq 400); do
             [ -s "$runtime/display" ] && break
             kill -0 $server 2>/dev/null || break
             sleep 0.05
         done
+        # A server that got the lock while an ended one still holds the
+        # display's socket says so, and clients would reach the old one; one
+        # whose socket an ending server took away with its own answers no
+        # client. Either is left for the next number.
         if [ -s "$runtime/display" ] && kill -0 $server 2>/dev/null; then
-            desktop_pids+=("$server")
             DISPLAY=:$(head -n 1 "$runtime/display")
             export DISPLAY
-            return 0
+            sleep 0.05
+            if ! grep -q "already running" "$runtime/Xvfb.log" && xprop -root > /dev/null 2>&1; then
+                desktop_pids+=("$server")
+                return 0
+            fi
         fi
+        kill $server 2>/dev/null
         wait $server 2>/dev/null
     done
     fail "no X server started"
 }
 
-# Starts openbox on $DISPLAY and waits until it manages the screen.
+# Starts openbox on $DISPLAY and waits until it manages the screen, for as
+# long as it runs: on a loaded machine that took more than five seconds.
 desktop_start_manager() {
+    desktop_try_manager || fail "the window manager did not start on $DISPLAY: $(cat "$runtime/openbox.log")"
+}
+
+# Starts Xvfb and openbox on it. A server that another one, started at the
+# same moment on the same number, took the display's socket from is not
+# reached by openbox: both are ended and started again on another display.
+desktop_start_managed_x() {
     local _
+    for _ in 1 2 3; do
+        desktop_start_x
+        desktop_try_manager && return 0
+        echo "the window manager did not start on $DISPLAY: $(cat "$runtime/openbox.log");" \
+             "trying another display" >&2
+        desktop_end "${desktop_pids[-1]}"
+        desktop_end "${desktop_pids[-2]}"
+        desktop_pids=("${desktop_pids[@]:0:${#desktop_pids[@]}-2}")
+    done
+    fail "the window manager did not start"
+}
+
+# desktop_start_manager's start, which returns 1 rather than failing.
+desktop_try_manager() {
+    local manager _
     openbox --sm-disable > "$runtime/openbox.log" 2>&1 &
-    desktop_pids+=("$!")
-    for _ in $(seq 100); do
+    manager=$!
+    desktop_pids+=("$manager")
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        desktop_alive $manager || break
         sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-        fail "the window manager did not start"
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || return 1
     # Its first decorations come a moment after it claims the screen.
     sleep 0.5
 }

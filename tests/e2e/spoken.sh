@@ -30,8 +30,7 @@ fi
 program=$2 runtime=$3
 cd "$runtime" || fail "no runtime folder"
 trap desktop_stop EXIT
-desktop_start_x
-desktop_start_manager
+desktop_start_managed_x
 desktop_start_accessibility_bus
 
 # The Russian game, whatever the machine's language: the phrases are checked in Russian.

@@ -2,6 +2,7 @@
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
 #include "shell/startuptrace.h"
+#include "tests/cp1251.h"
 #include "tests/designoracle.h"
 
 #include <QCoreApplication>
@@ -282,7 +283,8 @@ public:
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         if (!m_windowManager.waitForStarted())
             return false;
-        // Ready once openbox names itself on the root window, and still running.
+        // Ready once openbox names itself on the root window, and still
+        // running: on a loaded machine that took more than five seconds.
         const bool managed = waitFor(
             [&] {
                 return m_windowManager.state() != QProcess::Running ||
@@ -290,7 +292,7 @@ public:
                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                            .contains(QLatin1String("window id"));
             },
-            5000);
+            20000);
         if (!managed || m_windowManager.state() != QProcess::Running) {
             qWarning().noquote() << "display" << display << windowManagerState();
             return false;
@@ -581,11 +583,6 @@ private:
     QProcess m_process;
 };
 
-QByteArray cp1251Record(const char* nameBytes, const char* money)
-{
-    return QByteArray(nameBytes) + "\r\n" + money + "\r\n";
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Launch)
@@ -726,7 +723,7 @@ bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect 
 
 void TestEndToEnd::windowsOpenOnceWithTheirSizes()
 {
-    const auto started = startWithMenu(cp1251Record("\xC8\xE2\xE0\xED", " 5000"));
+    const auto started = startWithMenu(cp1251Record("Иван", " 5000"));
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     QCOMPARE(m_program->windows().size(), 1);
@@ -780,7 +777,7 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
 
 void TestEndToEnd::windowsLookAsDesigned()
 {
-    const auto started = startWithMenu(cp1251Record("\xCF\xB8\xF2\xF0", " 77"));
+    const auto started = startWithMenu(cp1251Record("Пётр", " 77"));
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;
     const QImage menuShot = client(Desktop::screenshot(), menu);
@@ -948,7 +945,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
 
 void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
 {
-    const QByteArray shipped = cp1251Record("\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0", "0");
+    const QByteArray shipped = cp1251Record("Нет лидера", "0");
     // The menu as the game's own Russian draws it, for the English to differ from.
     const auto russian = startWithMenu(shipped);
     QVERIFY2(russian, "the Russian menu did not show");
@@ -1469,7 +1466,7 @@ void TestEndToEnd::recordWindowShowsTheFile_data()
     QTest::addColumn<std::optional<QByteArray>>("record");
     QTest::addColumn<bool>("name");
     QTest::newRow("Cyrillic name")
-        << std::optional<QByteArray>(cp1251Record("\xC0\xED\xED\xE0 \xB8\xE6", " 123456")) << true;
+        << std::optional<QByteArray>(cp1251Record("Анна ёж", " 123456")) << true;
     QTest::newRow("empty name") << std::optional<QByteArray>(cp1251Record("", " 20000")) << false;
     QTest::newRow("no file") << std::optional<QByteArray>() << true;
 }
@@ -1506,7 +1503,7 @@ void TestEndToEnd::endingLeavesNothingBehind_data()
 void TestEndToEnd::endingLeavesNothingBehind()
 {
     QFETCH(bool, closeBox);
-    const QByteArray record = cp1251Record("\xC8\xE2\xE0\xED", " 5000");
+    const QByteArray record = cp1251Record("Иван", " 5000");
     const auto started = startWithMenu(record);
     QVERIFY2(started, "the menu did not show");
     const Window menu = *started;

@@ -8,20 +8,41 @@
 # makes an incremental package equal to a fresh one), checked by lintian,
 # extracted and started as a player, and built again in an independent clone
 # in another folder, which must give the same bytes.
+# With --scenarios, it names the harness's scenarios it runs, one a line, and
+# ends: those are left out of the e2e_ tests (tests/e2e/scenarios.cmake).
 # Usage: check-install.sh BUILD_DIR E2E_TEST SOURCE_DIR [--package]
+#        check-install.sh --scenarios
 set -euo pipefail
+# The scenarios of the harness that each part runs, against what it installed.
+install_scenarios=(installedLauncherFindsItsRecord)
+package_scenarios=(packagedProgramRunsForAPlayer)
+if [ "${1:-}" = --scenarios ]; then
+    printf '%s\n' "${install_scenarios[@]}" "${package_scenarios[@]}"
+    exit 0
+fi
 build=$1 e2e=$2 source=$3 package=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# Runs one scenario of the end-to-end harness, which must pass, not skip.
+ran=()
+# Runs one scenario of the end-to-end harness, named in the part's list above,
+# which must pass, not skip.
 scenario() {
-    local name=$1 what=$2
+    local name=$1 what=$2 listed=("${install_scenarios[@]}")
     shift 2
+    [ "$package" = --package ] && listed=("${package_scenarios[@]}")
+    [[ " ${listed[*]} " == *" $name "* ]] || fail "the scenario $name is not in this part's list"
     env "$@" "$e2e" "$name" > "$work/e2e.log" 2>&1 || { cat "$work/e2e.log"; fail "$what"; }
-    # The line also tells count-scenarios.sh, reading this check's output, that it ran.
-    grep "^PASS   : TestEndToEnd::$name()" "$work/e2e.log" ||
-        { cat "$work/e2e.log"; fail "the scenario $name did not run"; }
+    ! grep '^SKIP   : ' "$work/e2e.log" || { cat "$work/e2e.log"; fail "the scenario $name skipped"; }
+    grep -E '^(PASS|Totals)' "$work/e2e.log" || true
+    ran+=("$name")
+}
+# Fails unless every scenario of the part's list has run.
+all_ran() {
+    local name
+    for name in "$@"; do
+        [[ " ${ran[*]} " == *" $name "* ]] || fail "the scenario $name is listed but never ran"
+    done
 }
 # appstreamcli validate, which must pass but for one warning: AppStream 1.0
 # (Debian 13) warns "url-homepage-missing", and the project has no web address
@@ -88,6 +109,7 @@ if [ "$package" != --package ]; then
     [ "$(cat "$record")" = "$(printf 'Holder\r\n 123\r\n')" ] || fail "uninstall removed the record"
     echo "OK: reinstall and uninstall keep the record"
 
+    all_ran "${install_scenarios[@]}"
     exit 0
 fi
 for tool in dpkg-deb lintian; do
@@ -144,6 +166,7 @@ echo "OK: the package's layout, manual pages in English and Russian, and metadat
 scenario packagedProgramRunsForAPlayer "the packaged program" \
     TORGOVANT_PACKAGED_COMMAND="$root/usr/games/torgovant"
 echo "OK: the packaged program shows its menu and the shipped record to a player"
+all_ran "${package_scenarios[@]}"
 
 # Root stores a record as the packaged program would: the record tool, built
 # in the package's tree from the package's library, beside the shipped seed.
@@ -182,7 +205,7 @@ package_sources() {
     git -C "$source" ls-files -z --cached --others --exclude-standard -- ':!:tests/' ':!:bench/' \
         ':!:*.md' ':!:Makefile' ':!:.clang-format' ':!:REUSE.toml' ':!:LICENSES/' \
         ':!:tools/check-format.sh' ':!:tools/setup-deps.sh' ':!:tools/stage.sh' \
-        ':!:tools/retried-summary.sh' ':!:.ci/' ':!:.gitignore' | sort -zu |
+        ':!:.ci/' ':!:.gitignore' | sort -zu |
         (cd "$source" && xargs -0 -r sh -c 'for f; do [ -f "$f" ] && stat -c "%a %n" "$f" && sha256sum "$f"; done' sh)
 }
 key=$({ package_sources; dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'; } | sha256sum | cut -d' ' -f1)
