@@ -595,6 +595,9 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
+    // First, as CTest starts the scenarios in the order listed: it waits out
+    // the start-up's whole bound, while the others take a few seconds each.
+    void aStuckStartEndsWithinItsBound();
     void windowsOpenOnceWithTheirSizes();
     void windowsLookAsDesigned();
     void playChangesOnlyItsFields();
@@ -616,7 +619,6 @@ private slots:
     void commandLineIsAnsweredWithoutADisplay();
     void packagedProgramRunsForAPlayer();
     void aWinAgainstAnUnreadableRecordSaysWhy();
-    void aStuckStartEndsWithinItsBound();
 
 private:
     QImage client(const QImage& screen, const Window& window) const
