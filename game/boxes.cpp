@@ -2,6 +2,7 @@
 #include "boxes.h"
 
 #include "rules/codepage.h"
+#include "ui/design.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -92,8 +93,10 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
     box->setWindowTitle(title);
     box->setLabelText(prompt);
     box->setTextValue(QString());
-    if (auto* line = box->findChild<QLineEdit*>())
+    if (auto* line = box->findChild<QLineEdit*>()) {
         line->setValidator(new RecordableText(line));
+        design::keepLeftToRight(line);
+    }
     const bool answered = runModal(*box);
     std::optional<QString> name;
     if (answered && box)
