@@ -26,6 +26,9 @@ if [ "${1:-}" != --inside ]; then
     esac
     desktop_require_accessibility
     desktop_runtime
+    # weston's own desktop shell and input method, which offer text input
+    # (zwp_text_input_manager_v1): Qt's Wayland platform then takes its input
+    # context, which crashed Qt 6.4 on the seatless headless backend.
     printf "[core]\nidle-time=0\n" > "$runtime/weston.ini"
     # The game's own language, Russian, whatever the machine's: "Выход" is pressed by name.
     unset LANGUAGE LC_ALL LC_MESSAGES
@@ -36,7 +39,7 @@ if [ "${1:-}" != --inside ]; then
     printf 'Nobody\r\n-1000000\r\n' > "$runtime/game/ntgv.tgv"
     desktop_session "$0" --inside "$runtime/game/torgovant" "$runtime" "$seat" > "$runtime/session.log" 2>&1
     status=$?
-    cat "$runtime/session.log" | grep -E '^(OK|FAIL|pressed|press.py)' || true
+    cat "$runtime/session.log" | grep -E '^(OK|FAIL|pressed|press.py|win.py)' || true
     if [ $status -ne 0 ]; then
         echo "--- session log ---"; cat "$runtime/session.log"
         echo "--- weston log ---"; cat "$runtime/weston.log" 2>/dev/null
@@ -49,12 +52,13 @@ program=$2 runtime=$3 seat=$4
 cd "$runtime" || fail "no runtime folder"
 trap desktop_stop EXIT
 desktop_start_accessibility_bus
-backend=headless-backend.so
+backend=(--backend=headless-backend.so)
 if [ "$seat" = keyboard ]; then
     desktop_start_x
-    backend=x11-backend.so
+    # In software: Xvfb has no GL for weston's own renderer.
+    backend=(--backend=x11-backend.so --use-pixman)
 fi
-weston --backend=$backend --use-pixman --socket=wayland-0 -c "$runtime/weston.ini" --idle-time=0 \
+weston "${backend[@]}" --socket=wayland-0 -c "$runtime/weston.ini" --idle-time=0 \
     --log="$runtime/weston.log" &
 compositor=$!
 desktop_pids+=("$compositor")
