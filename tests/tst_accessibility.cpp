@@ -118,14 +118,17 @@ void TestAccessibility::everyControlHasARoleAndARussianName_data()
     // The role of its frame: none is a dialog, which Orca would count as an
     // "unfocused dialog" each time another of them takes the focus.
     QTest::addColumn<QAccessible::Role>("frame");
+    // The name of its frame: its title, and for the two windows titled
+    // "Torgovant" what each one is.
+    QTest::addColumn<QString>("name");
     QTest::newRow("game") << "Form1" << int(oracle::controlBoxes("Form1").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Torgovant, игра");
     QTest::newRow("menu") << "Form2" << int(oracle::controlBoxes("Form2").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Torgovant, главное меню");
     QTest::newRow("record") << "Form3" << int(oracle::controlBoxes("Form3").size())
-                            << QAccessible::Window;
+                            << QAccessible::Window << QStringLiteral("Рекордсмен");
     QTest::newRow("help") << "Form4" << int(oracle::controlBoxes("Form4").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Помощь");
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName()
@@ -133,6 +136,7 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
     QFETCH(QString, window);
     QFETCH(int, controls);
     QFETCH(QAccessible::Role, frame);
+    QFETCH(QString, name);
     QWidget* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == window)
@@ -140,7 +144,7 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
     QVERIFY(w);
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(w);
     QVERIFY(root);
-    QCOMPARE(root->text(QAccessible::Name), w->windowTitle());
+    QCOMPARE(root->text(QAccessible::Name), name);
     QCOMPARE(root->role(), frame);
 
     const QList<Node> nodes = walk(root);
@@ -524,7 +528,7 @@ void TestAccessibility::openedWindowsSayWhatTheyShow_data()
         "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
     const QByteArray shipped = "\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0\r\n0\r\n";
     QTest::newRow("help") << shipped << "Command2"
-                          << "Form4" << rules;
+                          << "Form4" << rules + QStringLiteral(" Разработка: команда Torgovant");
     QTest::newRow("shipped record") << shipped << "Command3"
                                     << "Form3" << QStringLiteral("Нет лидера: 0");
     QTest::newRow("stored record") << QByteArray("Hans Peter Maier\r\n 123456\r\n") << "Command3"

@@ -179,6 +179,11 @@
         <source>Взят кредит %1</source>
         <translation>Took out a loan of %1</translation>
     </message>
+    <message>
+        <source>%1, игра</source>
+        <extracomment>The game window to a screen reader: %1 is its title, Torgovant.</extracomment>
+        <translation>%1, game</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -216,6 +221,11 @@
     <message>
         <source>Выход</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>%1, главное меню</source>
+        <extracomment>The menu to a screen reader: %1 is its title, Torgovant.</extracomment>
+        <translation>%1, main menu</translation>
     </message>
 </context>
 <context>
