@@ -1308,13 +1308,15 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()
     const QString inRussian =
         QStringLiteral("^Использование: torgovant \\[параметры\\]\\n"
                        "Продайте 10 пакетов акций за 165 секунд\\n\\nПараметры:\\n");
-    const QString inEnglish = QStringLiteral("^Usage: torgovant \\[options\\]\\n"
-                                             "Sell 10 blocks of shares in 165 seconds\\n\\nOptions:\\n");
+    const QString inEnglish =
+        QStringLiteral("^Usage: torgovant \\[options\\]\\n"
+                       "Sell 10 blocks of shares in 165 seconds\\n\\nOptions:\\n");
     const QStringList ours{QStringLiteral("-h, --help"), QStringLiteral("--help-all"),
                            QStringLiteral("-v, --version")};
     QTest::newRow("--help") << russian << QStringList{QStringLiteral("--help")} << inRussian << ours
                             << true;
-    QTest::newRow("-h") << russian << QStringList{QStringLiteral("-h")} << inRussian << ours << true;
+    QTest::newRow("-h") << russian << QStringList{QStringLiteral("-h")} << inRussian << ours
+                        << true;
     QTest::newRow("--help in English")
         << english << QStringList{QStringLiteral("--help")} << inEnglish << ours << true;
     QTest::newRow("--help with Qt's options")
@@ -1393,9 +1395,10 @@ void TestEndToEnd::commandLineFailsInOneLine_data()
     QTest::newRow("a mistyped option in English")
         << english << offscreen + QStringList{QStringLiteral("--versoin")} << false << 2
         << QStringLiteral("torgovant: unknown option '--versoin'; see torgovant --help\n");
-    QTest::newRow("a word")
-        << russian << QStringList{QStringLiteral("game")} + offscreen << false << 2
-        << QStringLiteral("torgovant: лишний аргумент «game»; см. torgovant --help\n");
+    QTest::newRow("a word") << russian << QStringList{QStringLiteral("game")} + offscreen << false
+                            << 2
+                            << QStringLiteral(
+                                   "torgovant: лишний аргумент «game»; см. torgovant --help\n");
     QTest::newRow("an X option on no X")
         << russian << offscreen + QStringList{QStringLiteral("-display"), QStringLiteral(":1")}
         << false << 2
@@ -1406,7 +1409,8 @@ void TestEndToEnd::commandLineFailsInOneLine_data()
             << russian << QStringList{QLatin1String(option)} << true << 1 << full;
     QTest::newRow("--version on a full device in English")
         << english << QStringList{QStringLiteral("--version")} << true << 1
-        << QStringLiteral("torgovant: the answer could not be written: no space left on the device\n");
+        << QStringLiteral(
+               "torgovant: the answer could not be written: no space left on the device\n");
 }
 
 void TestEndToEnd::commandLineFailsInOneLine()
