@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -63,22 +62,6 @@ public:
     }
 };
 
-// The name box stays on the screen once answered, until what its answer
-// opens (the record window) is on the screen too: were it hidden at once, the
-// game window would take the focus back in between, and a screen reader
-// would read its amount box between the name and the record.
-class NameBox final : public QInputDialog
-{
-public:
-    using QInputDialog::QInputDialog;
-
-    void done(int result) override
-    {
-        setResult(result);
-        emit finished(result);
-    }
-};
-
 QMessageBox::Icon toQt(BoxIcon icon)
 {
     switch (icon) {
@@ -106,7 +89,7 @@ bool QtBoxes::message(QWidget* parent, BoxIcon icon, const QString& text)
 std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
                                         const QString& title)
 {
-    QPointer<QInputDialog> box = new NameBox(parent);
+    QPointer<QInputDialog> box = new QInputDialog(parent);
     box->setInputMode(QInputDialog::TextInput);
     box->setWindowTitle(title);
     box->setLabelText(prompt);
@@ -119,15 +102,6 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
     std::optional<QString> name;
     if (answered && box)
         name = box->result() == QDialog::Accepted ? box->textValue() : QString();
-    // Answered, it goes as soon as an event loop runs again: the program's,
-    // once the record is stored and its window shown, or that of the next box.
-    if (name && box) {
-        QTimer::singleShot(0, box.data(), [gone = box.data()] {
-            gone->hide();
-            gone->deleteLater();
-        });
-    } else {
-        delete box.data();
-    }
+    delete box.data();
     return name;
 }
