@@ -55,7 +55,7 @@ def find(predicate, seconds=15):
     until = min(deadline, time.monotonic() + seconds)
     while True:
         if not alive():
-            sys.exit(f"win.py: the program ended (status unknown here) while {predicate.__doc__}")
+            sys.exit(f"win.py: the program ended while {predicate.__doc__ or 'looking'}")
         app = application()
         for node in nodes(app) if app is not None else ():
             try:
@@ -76,9 +76,9 @@ def press(node):
 
 def button(caption, seconds=15):
     def holds(n):
-        """looking for the button {caption!r}"""
         return n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption
 
+    # What find() says it was doing, should the program end meanwhile.
     holds.__doc__ = f"looking for the button {caption!r}"
     found = find(holds, seconds)
     if found is None:
@@ -158,7 +158,6 @@ line.queryEditableText().setTextContents(name)
 text = line.queryText()
 say(f"the name box holds {text.getText(0, text.characterCount)!r}")
 buttons = [n for n in nodes(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-say(f"buttons {[b.name for b in buttons]}")
 ok = next((b for b in buttons if b.name in ("OK", "&OK", "ОК")), buttons[0] if buttons else None)
 if ok is None:
     sys.exit("win.py: the name box has no OK")
