@@ -1296,15 +1296,15 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()
 {
     // What the program itself says, whatever Qt's layout of it in its release:
     // the usage line with the player's command, the description and the
-    // options it adds, in the game's language (Russian on a desktop of no
-    // language, English on an English one).
-    QTest::addColumn<QString>("language"); // LANG
+    // options it adds, in the game's language (LANGUAGE ru and en, on a locale
+    // that every system has).
+    QTest::addColumn<QString>("language"); // LANGUAGE
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("answer");      // a pattern the output matches
     QTest::addColumn<QStringList>("options"); // names of options listed, as Qt writes them
     QTest::addColumn<bool>("onlyThese");      // no other option is listed
-    const QString russian = QStringLiteral("C.UTF-8");
-    const QString english = QStringLiteral("en_US.UTF-8");
+    const QString russian = QStringLiteral("ru");
+    const QString english = QStringLiteral("en");
     const QString inRussian =
         QStringLiteral("^Использование: torgovant \\[параметры\\]\\n"
                        "Продайте 10 пакетов акций за 165 секунд\\n\\nПараметры:\\n");
@@ -1348,7 +1348,9 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
                              "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), language);
+    // A locale every system has: the language is LANGUAGE's.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
     QProcess program;
     dieWithParent(program);
     program.setProcessEnvironment(environment);
@@ -1381,13 +1383,13 @@ void TestEndToEnd::commandLineFailsInOneLine_data()
     // taken theirs, and an answer that cannot be written (stdout on /dev/full,
     // whose every write fails with ENOSPC): one line on stderr in the game's
     // language, naming the argument or the cause, and the status.
-    QTest::addColumn<QString>("language"); // LANG
+    QTest::addColumn<QString>("language"); // LANGUAGE
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("toAFullDevice"); // stdout on /dev/full
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("line"); // what stderr says, whole
-    const QString russian = QStringLiteral("C.UTF-8");
-    const QString english = QStringLiteral("en_US.UTF-8");
+    const QString russian = QStringLiteral("ru");
+    const QString english = QStringLiteral("en");
     const QStringList offscreen{QStringLiteral("-platform"), QStringLiteral("offscreen")};
     QTest::newRow("a mistyped option")
         << russian << offscreen + QStringList{QStringLiteral("--versoin")} << false << 2
@@ -1427,7 +1429,9 @@ void TestEndToEnd::commandLineFailsInOneLine()
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("LANG"), language);
+    // A locale every system has: the language is LANGUAGE's.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
     environment.insert(QStringLiteral("HOME"), folder.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
     QProcess program;
