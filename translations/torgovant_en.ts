@@ -310,9 +310,9 @@
         <translation>Record amount of money</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <extracomment>The record window to a screen reader: the holder&apos;s name, then the record money.</extracomment>
-        <translation>%1: %2</translation>
+        <source>%1. %2: %3</source>
+        <extracomment>The record window to a screen reader: its title, the holder&apos;s name, the record money.</extracomment>
+        <translation>%1. %2: %3</translation>
     </message>
 </context>
 </TS>
