@@ -10,7 +10,8 @@
 # box speaks for it) speak nothing; the amount is one run of text at every
 # offset, also after a box and after the window is activated again. The help
 # window says its rules and its credit and the record window its holder and
-# sum as they open, from the menu and, after a won game, from the game; the
+# sum (in its name) as they open, from the menu and, after a won game, from
+# the game; the
 # menu and the game window have frames of different names; and no window of
 # the program is a dialog, which Orca would count at each focus.
 # Usage: spoken.py PID (the program, showing its menu on $DISPLAY)
@@ -258,19 +259,21 @@ def no_dialogs(when):
 
 
 def open_from_menu(caption):
-    """Presses the menu's button and gives the frame that then is active."""
+    """Presses the menu's button and gives the frame that then is active,
+    whose name starts with the window's title."""
     button = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption)
     if button is None:
         sys.exit(f"spoken.py: the menu's button {caption} is not on the bus")
     button.queryAction().doAction(0)
-    return find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name == caption
+    return find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith(caption)
                 and state_of(n, pyatspi.STATE_ACTIVE), 10)
 
 
 no_dialogs("the game window")
 
-# The help window and the record window take no focus: the description of
-# each, which Orca reads after its title, is what it shows.
+# The help window and the record window take no focus: what each shows is
+# in what Orca reads of its frame, the help window's description after its
+# title, the record window's name.
 help_window = open_from_menu("Помощь")
 if help_window is None:
     fail("the help window did not open as the active frame")
@@ -290,11 +293,11 @@ if record_window is None:
     fail("the record window did not open as the active frame")
 else:
     shown = [n.name.strip() for n in nodes(record_window) if n.getRole() == pyatspi.ROLE_LABEL]
-    if len(shown) != 2 or record_window.description != f"{shown[0]}: {shown[1]}":
-        fail(f"the record window's description {record_window.description!r} "
-             f"is not its holder and sum {shown}")
+    if len(shown) != 2 or record_window.name != f"Рекордсмен. {shown[0]}: {shown[1]}":
+        fail(f"the record window's name {record_window.name!r} "
+             f"is not its title with its holder and sum {shown}")
     else:
-        print(f"OK: the record window says {record_window.description!r}", flush=True)
+        print(f"OK: the record window says {record_window.name!r}", flush=True)
 
 if game:
     subprocess.run(["xdotool", "windowactivate", "--sync", game[0]], check=True)
@@ -379,16 +382,15 @@ subprocess.run(["xdotool", "type", "--delay", "30", "Hans Peter"], check=True)
 money = figure("Деньги")
 spoken.clear()
 key("Return", 0.2)
-record_window = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name == "Рекордсмен"
-                     and state_of(n, pyatspi.STATE_ACTIVE), 10)
+record_window = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME
+                     and n.name.startswith("Рекордсмен") and state_of(n, pyatspi.STATE_ACTIVE), 10)
 if record_window is None:
     fail("the won record did not open the record window as the active frame")
-elif record_window.description != f"Hans Peter: {money}":
-    fail(f"the record window opened by the win says {record_window.description!r}, "
-         f"not the holder and sum stored, {'Hans Peter: ' + money!r}")
+elif record_window.name != f"Рекордсмен. Hans Peter: {money}":
+    fail(f"the record window opened by the win says {record_window.name!r}, "
+         f"not the holder and sum stored, {'Рекордсмен. Hans Peter: ' + money!r}")
 else:
-    print(f"OK: the record window opened by the win says {record_window.description!r}",
-          flush=True)
+    print(f"OK: the record window opened by the win says {record_window.name!r}", flush=True)
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
 pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")

@@ -167,7 +167,7 @@ say(f"gave the name {name!r} and pressed OK")
 
 def record_window(n):
     """waiting for the record window"""
-    return n.getRole() == pyatspi.ROLE_FRAME and n.name == "Рекордсмен"
+    return n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith("Рекордсмен")
 
 
 window = find(record_window, 20)
