@@ -2,6 +2,7 @@
 #include "boxes.h"
 
 #include "rules/codepage.h"
+#include "ui/design.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -32,9 +33,11 @@ bool runModal(QDialog& dialog)
 }
 
 // Lets into the name's line only what the record file keeps, whether typed
-// or pasted: any other character is left out where it would go in, so that
-// what the player sees is what the record stores. Line breaks stay, for the
-// store to turn into blanks; the line's length limit acts before this.
+// or pasted: a Latin letter with a mark the code page lacks comes in as its
+// plain letter, and any other character it lacks is left out where it would
+// go in, so that what the player sees is what the record stores. Line breaks
+// stay, for the store to turn into blanks; the line's length limit acts
+// before this.
 class RecordableText final : public QValidator
 {
 public:
@@ -46,13 +49,12 @@ public:
         kept.reserve(input.size());
         int keptBeforeCursor = 0;
         for (qsizetype i = 0; i < input.size(); ++i) {
-            if (!inCodePage1251(input[i]))
-                continue;
-            kept += input[i];
+            const QString part = keptInCodePage1251(input[i]);
+            kept += part;
             if (i < pos)
-                ++keptBeforeCursor;
+                keptBeforeCursor += int(part.size());
         }
-        if (kept.size() != input.size()) {
+        if (kept != input) {
             input = kept;
             pos = keptBeforeCursor;
         }
@@ -92,8 +94,10 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
     box->setWindowTitle(title);
     box->setLabelText(prompt);
     box->setTextValue(QString());
-    if (auto* line = box->findChild<QLineEdit*>())
+    if (auto* line = box->findChild<QLineEdit*>()) {
         line->setValidator(new RecordableText(line));
+        design::keepLeftToRight(line);
+    }
     const bool answered = runModal(*box);
     std::optional<QString> name;
     if (answered && box)

@@ -73,6 +73,9 @@ GameWindow::GameWindow(GameState& state, RandomSource& random, Boxes& boxes,
     design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Torgovant"));
+    // The menu has the same title: a screen reader tells them apart.
+    //: The game window to a screen reader: %1 is its title, Torgovant.
+    setAccessibleName(tr("%1, игра").arg(windowTitle()));
     setWindowIcon(programWindowIcon());
     setFixedSize(kClientSize);
     design::paintBackground(this, design::kYellow);

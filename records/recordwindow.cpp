@@ -51,7 +51,10 @@ void RecordWindow::onForm3Load(const RecordFile& records)
     if (lines.size() >= 2)
         Label1->setText(lines[1]);
     // Nothing here takes the focus, so a screen reader reads the window's
-    // title and its description: the holder and the sum it shows.
-    //: The record window to a screen reader: the holder's name, then the record money.
-    setAccessibleDescription(tr("%1: %2").arg(nik->text(), Label1->text().trimmed()));
+    // name, which says what it shows after its title: Orca 48, opening it
+    // after the name box, takes it as its active window before it comes to
+    // its activation, and then speaks its name as it changes, not its
+    // description.
+    //: The record window to a screen reader: its title, the holder's name, the record money.
+    setAccessibleName(tr("%1. %2: %3").arg(windowTitle(), nik->text(), Label1->text().trimmed()));
 }

@@ -59,6 +59,18 @@ bool inCodePage1251(QChar c)
     return byteOf(c).has_value();
 }
 
+QString keptInCodePage1251(QChar c)
+{
+    if (inCodePage1251(c))
+        return QString(c);
+    QString kept;
+    for (const QChar part : QString(c).normalized(QString::NormalizationForm_D)) {
+        if (!part.isMark() && inCodePage1251(part))
+            kept += part;
+    }
+    return kept;
+}
+
 QString fromCodePage1251(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

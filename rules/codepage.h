@@ -12,6 +12,11 @@
 // Whether the code page has `c`, so that the file keeps it as it is.
 bool inCodePage1251(QChar c);
 
+// What the file keeps of `c`: `c` itself when the code page has it; else the
+// letters its canonical decomposition leaves without their combining marks,
+// as far as the code page has them ("ü" keeps "u", "Å" "A"); else nothing.
+QString keptInCodePage1251(QChar c);
+
 // The characters of `bytes`, one for each byte. Every byte has one.
 QString fromCodePage1251(QByteArrayView bytes);
 

@@ -49,8 +49,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     Label2 = design::addLabel(this, "Label2", tr(kCredit), design::twipsRect(1680, 1920, 7935, 255),
                               kTextFont, Qt::AlignLeft, design::LabelBackground::Transparent);
     // Nothing here takes the focus, so a screen reader reads the window's
-    // title and its description: the rules, as the window shows them.
-    setAccessibleDescription(Label1->text());
+    // title and its description: the rules and the credit, as the window
+    // shows them.
+    setAccessibleDescription(Label1->text() + u' ' + Label2->text());
 }
 
 void HelpWindow::inkPicture()

@@ -30,6 +30,8 @@ int main(int argc, char* argv[])
         return 1;
     traceStartUp("platform");
     const ProgramSetUp program(argc, argv, {.problem = windowSystem.problem, .recordFolder = {}});
+    if (const std::optional<int> status = refuseUnknownArguments())
+        return *status;
 
     DefaultRandomSource random;
     QtBoxes boxes;

@@ -24,6 +24,9 @@ MenuWindow::MenuWindow(QWidget* parent)
     design::setWindowRole(this, QAccessible::Window);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Torgovant"));
+    // The game window has the same title: a screen reader tells them apart.
+    //: The menu to a screen reader: %1 is its title, Torgovant.
+    setAccessibleName(tr("%1, главное меню").arg(windowTitle()));
     setFixedSize(kClientSize);
     design::paintBackground(this, design::kYellow);
 

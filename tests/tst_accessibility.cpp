@@ -118,14 +118,18 @@ void TestAccessibility::everyControlHasARoleAndARussianName_data()
     // The role of its frame: none is a dialog, which Orca would count as an
     // "unfocused dialog" each time another of them takes the focus.
     QTest::addColumn<QAccessible::Role>("frame");
+    // The name of its frame: its title, for the two windows titled
+    // "Torgovant" with what each one is, for the record window with the holder
+    // and sum it shows.
+    QTest::addColumn<QString>("name");
     QTest::newRow("game") << "Form1" << int(oracle::controlBoxes("Form1").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Torgovant, игра");
     QTest::newRow("menu") << "Form2" << int(oracle::controlBoxes("Form2").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Torgovant, главное меню");
     QTest::newRow("record") << "Form3" << int(oracle::controlBoxes("Form3").size())
-                            << QAccessible::Window;
+                            << QAccessible::Window << QStringLiteral("Рекордсмен. Нет лидера: 0");
     QTest::newRow("help") << "Form4" << int(oracle::controlBoxes("Form4").size())
-                          << QAccessible::Window;
+                          << QAccessible::Window << QStringLiteral("Помощь");
 }
 
 void TestAccessibility::everyControlHasARoleAndARussianName()
@@ -133,6 +137,7 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
     QFETCH(QString, window);
     QFETCH(int, controls);
     QFETCH(QAccessible::Role, frame);
+    QFETCH(QString, name);
     QWidget* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == window)
@@ -140,7 +145,7 @@ void TestAccessibility::everyControlHasARoleAndARussianName()
     QVERIFY(w);
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(w);
     QVERIFY(root);
-    QCOMPARE(root->text(QAccessible::Name), w->windowTitle());
+    QCOMPARE(root->text(QAccessible::Name), name);
     QCOMPARE(root->role(), frame);
 
     const QList<Node> nodes = walk(root);
@@ -520,6 +525,7 @@ void TestAccessibility::openedWindowsSayWhatTheyShow_data()
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
     const QString rules = QStringLiteral(
         "Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. "
@@ -529,13 +535,16 @@ void TestAccessibility::openedWindowsSayWhatTheyShow_data()
         "подороже. И так повторяйте до тех пор, пока не продадите 10 акций.");
     const QByteArray shipped = "\xCD\xE5\xF2 \xEB\xE8\xE4\xE5\xF0\xE0\r\n0\r\n";
     QTest::newRow("help") << shipped << "Command2"
-                          << "Form4" << rules;
-    QTest::newRow("shipped record") << shipped << "Command3"
-                                    << "Form3" << QStringLiteral("Нет лидера: 0");
-    QTest::newRow("stored record") << QByteArray("Hans Peter Maier\r\n 123456\r\n") << "Command3"
-                                   << "Form3" << QStringLiteral("Hans Peter Maier: 123456");
+                          << "Form4" << QStringLiteral("Помощь")
+                          << rules + QStringLiteral(" Разработка: команда Torgovant");
+    QTest::newRow("shipped record")
+        << shipped << "Command3"
+        << "Form3" << QStringLiteral("Рекордсмен. Нет лидера: 0") << QString();
+    QTest::newRow("stored record")
+        << QByteArray("Hans Peter Maier\r\n 123456\r\n") << "Command3"
+        << "Form3" << QStringLiteral("Рекордсмен. Hans Peter Maier: 123456") << QString();
     QTest::newRow("no name") << QByteArray("\r\n 900\r\n") << "Command3"
-                             << "Form3" << QStringLiteral(": 900");
+                             << "Form3" << QStringLiteral("Рекордсмен. : 900") << QString();
 }
 
 void TestAccessibility::openedWindowsSayWhatTheyShow()
@@ -543,6 +552,7 @@ void TestAccessibility::openedWindowsSayWhatTheyShow()
     QFETCH(QByteArray, record);
     QFETCH(QString, button);
     QFETCH(QString, window);
+    QFETCH(QString, name);
     QFETCH(QString, description);
     Program program;
     program.putRecord(record);
@@ -550,7 +560,7 @@ void TestAccessibility::openedWindowsSayWhatTheyShow()
     QWidget* opened = program.window(window);
     QVERIFY(opened);
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(opened);
-    QCOMPARE(frame->text(QAccessible::Name), opened->windowTitle());
+    QCOMPARE(frame->text(QAccessible::Name), name);
     QCOMPARE(frame->text(QAccessible::Description), description);
     QWidget* focus = opened->focusWidget();
     QVERIFY2(!focus, qPrintable(focus ? focus->objectName() : QString()));

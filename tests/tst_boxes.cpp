@@ -123,8 +123,13 @@ void TestBoxes::nameBoxTakesOnlyWhatTheRecordKeeps_data()
         QTest::newRow(name) << pasted << QString::fromUtf16(input) << QString::fromUtf16(shown)
                             << QByteArray(stored) + "\r\n 500\r\n";
     };
-    row("typed Latin-1", false, u"Hans Müller", u"Hans Mller", "Hans Mller");
-    row("pasted Latin-1", true, u"Zoë Ångström ©±µ", u"Zo ngstrm ©±µ", "Zo ngstrm \xA9\xB1\xB5");
+    row("typed Latin-1", false, u"Hans Müller Zoë", u"Hans Muller Zoe", "Hans Muller Zoe");
+    row("pasted Latin-1", true, u"Zoë Ångström Ünal ©±µ", u"Zoe Angstrom Unal ©±µ",
+        "Zoe Angstrom Unal \xA9\xB1\xB5");
+    // A mark typed after its letter, as some keyboards send it, goes alone.
+    row("typed combining mark", false, u"Mu\u0308ller", u"Muller", "Muller");
+    row("pasted Latin Extended", true, u"Dvořák Łukasz Straße", u"Dvorak ukasz Strae",
+        "Dvorak ukasz Strae");
     row("typed Cyrillic", false, u"Иван Ёлкин", u"Иван Ёлкин",
         "\xC8\xE2\xE0\xED \xA8\xEB\xEA\xE8\xED");
     row("pasted Cyrillic and signs", true, u"Ўсё «Ђ» №1 €", u"Ўсё «Ђ» №1 €",

@@ -83,7 +83,7 @@ const Texts kEnglish{
     {"Form1.spoken", "Took out a loan of 20000. Money 20000, debt 20000"},
     {"qt.cancel", "Cancel"},
     {"box", "You lost your investment in production!"},
-    {"name.prompt", "You have made a record amount of money!"},
+    {"name.prompt", "You have set a new record!"},
     {"name.title", "Enter your name"},
 };
 
@@ -386,7 +386,7 @@ void TestTranslations::boxesSpeakTheLanguage()
         QCOMPARE(boxes.asked.size(), 1);
         const bool english = language == QLatin1String("en");
         QCOMPARE(boxes.asked[0].prompt,
-                 english ? QStringLiteral("You have made a record amount of money!")
+                 english ? QStringLiteral("You have set a new record!")
                          : QStringLiteral("Вы набрали рекордное колличество денег!"));
         QCOMPARE(boxes.asked[0].title,
                  english ? QStringLiteral("Enter your name") : QStringLiteral("Введите имя"));

@@ -4,12 +4,15 @@
 # program alone, in Debian's layout for games, packaged by CPack. The same
 # commit gives the same bytes wherever and whenever it is built: every time
 # stamp is SOURCE_DATE_EPOCH, by default the last commit's time (or, outside a
-# git checkout, the date of dist/changelog's latest entry), and no path of
-# the build's own reaches the program.
+# git checkout, the date of dist/changelog's latest entry), no path of the
+# build's own reaches the program, and the modes do not follow the umask.
 # With --tree, the build alone, without the package (`make test` builds it
 # before it tests anything).
 # Usage: make-deb.sh [--tree] SOURCE_DIR BUILD_DIR [OUTPUT_DIR]
 set -euo pipefail
+# The modes of what CPack makes (the archive's members, the staged folders)
+# come from the umask: one of our own, whatever the caller's.
+umask 022
 tree_only=
 if [ "${1:-}" = --tree ]; then
     tree_only=yes

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>нет места на устройстве</source>
+        <translation>no space left on the device</translation>
+    </message>
+    <message>
+        <source>вывод закрыт</source>
+        <translation>the output is closed</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>read/write error</translation>
+    </message>
+    <message>
+        <source>Продайте 10 пакетов акций за 165 секунд</source>
+        <translation>Sell 10 blocks of shares in 165 seconds</translation>
+    </message>
+    <message>
+        <source>ответ не выведен</source>
+        <translation>the answer could not be written</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1»; см. torgovant --help</source>
+        <translation>unknown option &apos;%1&apos;; see torgovant --help</translation>
+    </message>
+    <message>
+        <source>лишний аргумент «%1»; см. torgovant --help</source>
+        <translation>unexpected argument &apos;%1&apos;; see torgovant --help</translation>
+    </message>
+</context>
+<context>
     <name>GameWindow</name>
     <message>
         <source>Вы выиграли!</source>
@@ -90,7 +121,7 @@
     </message>
     <message>
         <source>Вы набрали рекордное колличество денег!</source>
-        <translation>You have made a record amount of money!</translation>
+        <translation>You have set a new record!</translation>
     </message>
     <message>
         <source>Введите имя</source>
@@ -148,12 +179,17 @@
         <source>Взят кредит %1</source>
         <translation>Took out a loan of %1</translation>
     </message>
+    <message>
+        <source>%1, игра</source>
+        <extracomment>The game window to a screen reader: %1 is its title, Torgovant.</extracomment>
+        <translation>%1, game</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
     <message>
         <source>Задача игры - за выделенное время купить и одновременно продать 10 пакетов акций. Для начала возьмите деньги в кредит и определённую сумму вложите в производство. Еслы вам повезёт, вы получите сумму в несколько раз больше. На эти деньги купите пакет акций, по возможности, самый дешёвый, а потом продайте, по возможности, подороже. И так повторяйте до тех пор, пока не продадите 10 акций.</source>
-        <translation>The aim of the game is to buy and sell 10 blocks of shares in the time allowed. To start, take out a loan and invest some of the money in production. If you are lucky, you will get several times as much back. With that money buy a block of shares as low as you can, then sell it as high as you can. Repeat this until you have sold 10 blocks.</translation>
+        <translation>The aim of the game is to buy and sell 10 blocks of shares in the time allowed. To start, take out a loan and invest some of the money in production. If you are lucky, you will get several times as much back. With that money buy a block of shares as cheaply as you can, then sell it for as much as you can. Repeat this until you have sold 10 blocks.</translation>
     </message>
     <message>
         <source>Разработка: команда Torgovant</source>
@@ -186,6 +222,11 @@
         <source>Выход</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>%1, главное меню</source>
+        <extracomment>The menu to a screen reader: %1 is its title, Torgovant.</extracomment>
+        <translation>%1, main menu</translation>
+    </message>
 </context>
 <context>
     <name>RecordFile</name>
@@ -211,11 +252,11 @@
     </message>
     <message>
         <source>ошибка ввода-вывода диска</source>
-        <translation>a disk input/output error</translation>
+        <translation>disk read/write error</translation>
     </message>
     <message>
         <source>ошибка записи файла рекорда</source>
-        <translation>an error writing the record file</translation>
+        <translation>the record file could not be written</translation>
     </message>
     <message>
         <source>папка данных игрока не найдена</source>
@@ -273,9 +314,9 @@
         <translation>Record amount of money</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <extracomment>The record window to a screen reader: the holder&apos;s name, then the record money.</extracomment>
-        <translation>%1: %2</translation>
+        <source>%1. %2: %3</source>
+        <extracomment>The record window to a screen reader: its title, the holder&apos;s name, the record money.</extracomment>
+        <translation>%1. %2: %3</translation>
     </message>
 </context>
 </TS>

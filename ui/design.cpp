@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
@@ -70,6 +73,14 @@ void paintBackground(QWidget* window, const QColor& background)
 {
     window->setPalette(usualPalette(window, background));
     window->setAutoFillBackground(true);
+}
+
+void keepLeftToRight(QLineEdit* edit)
+{
+    // QLineEdit::setLayoutDirection leaves its text's own direction as it
+    // was; the direction key, as a keyboard sends it, sets that.
+    QKeyEvent direction(QEvent::KeyPress, Qt::Key_Direction_L, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &direction);
 }
 
 void setTextColour(QWidget* widget, const QColor& colour)

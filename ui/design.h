@@ -9,6 +9,7 @@
 #include <QSize>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 // The windows' designs are drawn in twips: 1440 to the inch, 15 to a pixel at
@@ -72,6 +73,16 @@ void paintBackground(QWidget* window, const QColor& background);
 
 // Sets the colour of `widget`'s text, and of its children's.
 void setTextColour(QWidget* widget, const QColor& colour);
+
+// Makes the text of `edit` run left to right whatever it holds, as what the
+// record keeps does (Latin and Cyrillic letters, digits). This also keeps Qt
+// 6.4's Wayland platform from crashing the name box where the compositor
+// offers text input but no seat, as weston's headless backend does: a line
+// edit of no fixed direction asks the input method for the direction of its
+// empty text as it draws its cursor, and QtWaylandClient's input context then
+// reads the text input of a default input device that is null (QTBUG-114671,
+// mended in Qt 6.5.3 and 6.6.0).
+void keepLeftToRight(QLineEdit* edit);
 
 enum class LabelBackground
 {

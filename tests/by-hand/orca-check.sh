@@ -39,8 +39,9 @@ if [ $stage = outer ]; then
     program=$(command -v -- "$1") || fail "no program $1"
     program=$(realpath -- "$program")
     shift
+    # x11-utils: xprop, by which the window manager is seen to have started.
     pkgs=(orca speech-dispatcher espeak-ng at-spi2-core python3-pyatspi dbus xvfb openbox xdotool
-          util-linux procps)
+          x11-utils util-linux procps)
     missing=()
     for p in "${pkgs[@]}"; do
         # "dpkg -s" also succeeds for a removed package whose configuration is kept: read its status.
@@ -71,6 +72,9 @@ if [ $stage = outer ]; then
         else
             wrap=(unshare --user --map-current-user --pid --fork --mount-proc)
         fi
+        # In a chroot, whose root is no mount point, unshare cannot make the
+        # mounts' propagation private: there it is left as it is.
+        "${wrap[@]}" true 2>/dev/null || wrap+=(--propagation unchanged)
         "${wrap[@]}" true 2>/dev/null \
             || fail "another Orca runs for this user, and no process namespace can be made to hide it"
     fi

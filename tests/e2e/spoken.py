@@ -9,8 +9,11 @@
 # the prices' jumps, the presses that change nothing and the investment (whose
 # box speaks for it) speak nothing; the amount is one run of text at every
 # offset, also after a box and after the window is activated again. The help
-# window says its rules and the record window its holder and sum as they open,
-# and no window of the program is a dialog, which Orca would count at each focus.
+# window says its rules and its credit and the record window its holder and
+# sum (in its name) as they open, from the menu and, after a won game, from
+# the game; the
+# menu and the game window have frames of different names; and no window of
+# the program is a dialog, which Orca would count at each focus.
 # Usage: spoken.py PID (the program, showing its menu on $DISPLAY)
 import re
 import subprocess
@@ -256,47 +259,138 @@ def no_dialogs(when):
 
 
 def open_from_menu(caption):
-    """Presses the menu's button and gives the frame that then is active."""
+    """Presses the menu's button and gives the frame that then is active,
+    whose name starts with the window's title."""
     button = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption)
     if button is None:
         sys.exit(f"spoken.py: the menu's button {caption} is not on the bus")
     button.queryAction().doAction(0)
-    return find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name == caption
+    return find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith(caption)
                 and state_of(n, pyatspi.STATE_ACTIVE), 10)
 
 
 no_dialogs("the game window")
 
-# The help window and the record window take no focus: the description of
-# each, which Orca reads after its title, is what it shows.
+# The help window and the record window take no focus: what each shows is
+# in what Orca reads of its frame, the help window's description after its
+# title, the record window's name.
 help_window = open_from_menu("Помощь")
 if help_window is None:
     fail("the help window did not open as the active frame")
 else:
     shown = [n.name for n in nodes(help_window) if n.getRole() == pyatspi.ROLE_LABEL]
     rules = [text for text in shown if text.startswith("Задача игры - за выделенное время")]
-    if not rules or help_window.description != rules[0]:
+    credit = [text for text in shown if text.startswith("Разработка:")]
+    if not rules or not credit or help_window.description != f"{rules[0]} {credit[0]}":
         fail(f"the help window's description {help_window.description!r} is not its rules "
-             f"among {shown}")
+             f"and credit among {shown}")
     else:
-        print(f"OK: the help window says its rules, {len(rules[0])} characters", flush=True)
+        print(f"OK: the help window says its rules, {len(rules[0])} characters, and "
+              f"{credit[0]!r}", flush=True)
 
 record_window = open_from_menu("Рекордсмен")
 if record_window is None:
     fail("the record window did not open as the active frame")
 else:
     shown = [n.name.strip() for n in nodes(record_window) if n.getRole() == pyatspi.ROLE_LABEL]
-    if len(shown) != 2 or record_window.description != f"{shown[0]}: {shown[1]}":
-        fail(f"the record window's description {record_window.description!r} "
-             f"is not its holder and sum {shown}")
+    if len(shown) != 2 or record_window.name != f"Рекордсмен. {shown[0]}: {shown[1]}":
+        fail(f"the record window's name {record_window.name!r} "
+             f"is not its title with its holder and sum {shown}")
     else:
-        print(f"OK: the record window says {record_window.description!r}", flush=True)
+        print(f"OK: the record window says {record_window.name!r}", flush=True)
 
 if game:
     subprocess.run(["xdotool", "windowactivate", "--sync", game[0]], check=True)
     if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
         fail("the amount box did not get the focus back after the help and record windows")
     no_dialogs("the game window with the help and record windows open")
+
+
+# The menu and the game window have one title: their frames' names tell them apart.
+app = application()
+frames = {}
+for i in range(app.childCount if app else 0):
+    window = app.getChildAtIndex(i)
+    if window is not None and window.getRole() == pyatspi.ROLE_FRAME:
+        frames[window.name] = window
+menu_frame = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith("Torgovant")
+                  and any(c.name == "Начать игру" for c in nodes(n)))
+game_frame = amount.parent
+while game_frame is not None and game_frame.getRole() != pyatspi.ROLE_FRAME:
+    game_frame = game_frame.parent
+if (menu_frame is None or game_frame is None or menu_frame.name == game_frame.name
+        or not menu_frame.name.startswith("Torgovant") or not game_frame.name.startswith("Torgovant")):
+    fail(f"the menu and the game window are not told apart: {list(frames)}")
+else:
+    print(f"OK: the menu is {menu_frame.name!r}, the game window {game_frame.name!r}", flush=True)
+
+
+def close(title, size):
+    """Closes the program's window of that title and size through the window
+    manager, as its close box does."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                          f"^{title}$"], capture_output=True, text=True).stdout.split()
+    for window_id in ids:
+        if size in subprocess.run(["xdotool", "getwindowgeometry", window_id],
+                                  capture_output=True, text=True).stdout:
+            subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                    text=True).stdout.strip()
+            if active == window_id:
+                subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+                pump(1)
+                return
+    sys.exit(f"spoken.py: could not close the window {title} of {size}")
+
+
+# A won game that beats the record opens the record window, which then says
+# the holder and sum just stored, as it does when opened from the menu. The
+# game and record windows are closed first, so that both open afresh.
+close("Рекордсмен", "658x50")
+close("Torgovant", "657x305")
+start.queryAction().doAction(0)
+credit = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Взять кредит"
+              and state_of(n, pyatspi.STATE_SHOWING))
+buy = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Купить пакет акций"
+           and state_of(n, pyatspi.STATE_SHOWING))
+sell = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Продать пакет акций"
+            and state_of(n, pyatspi.STATE_SHOWING))
+if None in (credit, buy, sell):
+    sys.exit("spoken.py: the new game's actions are not on the bus")
+for _ in range(3):
+    credit.queryAction().doAction(0)
+pump(0.5)
+deadline = time.monotonic() + 120
+while figure("Продано пакетов акций") != "10" and time.monotonic() < deadline:
+    if figure("Пакетов акций на руках") != "0":
+        sell.queryAction().doAction(0)
+    elif 0 < int(figure("Цена покупки пакета акций")) <= int(figure("Деньги")):
+        buy.queryAction().doAction(0)
+    pump(0.05)
+if figure("Продано пакетов акций") != "10":
+    sys.exit("spoken.py: no ten sales in 120 s")
+won = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+           and n.name == "Вы выиграли!" and state_of(n, pyatspi.STATE_ACTIVE), 10)
+if won is None:
+    sys.exit("spoken.py: no active box \"Вы выиграли!\" after the tenth sale")
+key("Return", 1.0)
+name_box = find(lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Введите имя"
+                and state_of(n, pyatspi.STATE_ACTIVE), 10)
+if name_box is None:
+    sys.exit("spoken.py: no active name box after \"Вы выиграли!\"")
+subprocess.run(["xdotool", "type", "--delay", "30", "Hans Peter"], check=True)
+money = figure("Деньги")
+spoken.clear()
+key("Return", 0.2)
+record_window = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME
+                     and n.name.startswith("Рекордсмен") and state_of(n, pyatspi.STATE_ACTIVE), 10)
+if record_window is None:
+    fail("the won record did not open the record window as the active frame")
+elif record_window.name != f"Рекордсмен. Hans Peter: {money}":
+    fail(f"the record window opened by the win says {record_window.name!r}, "
+         f"not the holder and sum stored, {'Рекордсмен. Hans Peter: ' + money!r}")
+else:
+    print(f"OK: the record window opened by the win says {record_window.name!r}", flush=True)
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
 pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")

@@ -17,7 +17,10 @@ if [ "${1:-}" != --inside ]; then
     desktop_require_accessibility
     desktop_runtime
     export HOME=$runtime XDG_DATA_HOME=$runtime/data XDG_CONFIG_HOME=$runtime/config
-    desktop_session "$0" --inside "$program" "$runtime" > "$runtime/session.log" 2>&1
+    # A copy in a folder of its own, with a record that the won game beats.
+    mkdir -p "$runtime/game" && cp "$program" "$runtime/game/torgovant" || fail "cannot copy $program"
+    printf 'Nobody\r\n 1\r\n' > "$runtime/game/ntgv.tgv"
+    desktop_session "$0" --inside "$runtime/game/torgovant" "$runtime" > "$runtime/session.log" 2>&1
     status=$?
     grep -E '^(OK|FAIL|spoken)' "$runtime/session.log" || true
     if [ $status -ne 0 ]; then

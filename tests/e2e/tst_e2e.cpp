@@ -617,6 +617,8 @@ private slots:
     void startUpIsTracedOnlyWhenAsked();
     void commandLineIsAnsweredWithoutADisplay_data();
     void commandLineIsAnsweredWithoutADisplay();
+    void commandLineFailsInOneLine_data();
+    void commandLineFailsInOneLine();
     void packagedProgramRunsForAPlayer();
     void aWinAgainstAnUnreadableRecordSaysWhy();
 
@@ -1367,42 +1369,62 @@ void TestEndToEnd::startUpIsTracedOnlyWhenAsked()
 void TestEndToEnd::commandLineIsAnsweredWithoutADisplay_data()
 {
     // What the program itself says, whatever Qt's layout of it in its release:
-    // the description and the options it adds.
+    // the usage line with the player's command, the description and the
+    // options it adds, in the game's language (LANGUAGE ru and en, on a locale
+    // that every system has).
+    QTest::addColumn<QString>("language"); // LANGUAGE
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("answer");      // a pattern the output matches
     QTest::addColumn<QStringList>("options"); // names of options listed, as Qt writes them
     QTest::addColumn<bool>("onlyThese");      // no other option is listed
-    const QString described = QStringLiteral("(^|\\n)" TORGOVANT_DESCRIPTION "\\n");
+    const QString russian = QStringLiteral("ru");
+    const QString english = QStringLiteral("en");
+    const QString inRussian =
+        QStringLiteral("^Использование: torgovant \\[параметры\\]\\n"
+                       "Продайте 10 пакетов акций за 165 секунд\\n\\nПараметры:\\n");
+    const QString inEnglish =
+        QStringLiteral("^Usage: torgovant \\[options\\]\\n"
+                       "Sell 10 blocks of shares in 165 seconds\\n\\nOptions:\\n");
     const QStringList ours{QStringLiteral("-h, --help"), QStringLiteral("--help-all"),
                            QStringLiteral("-v, --version")};
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << described << ours << true;
-    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << described << ours << true;
+    QTest::newRow("--help") << russian << QStringList{QStringLiteral("--help")} << inRussian << ours
+                            << true;
+    QTest::newRow("-h") << russian << QStringList{QStringLiteral("-h")} << inRussian << ours
+                        << true;
+    QTest::newRow("--help in English")
+        << english << QStringList{QStringLiteral("--help")} << inEnglish << ours << true;
     QTest::newRow("--help with Qt's options")
+        << russian
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--help")}
-        << described << ours << true;
+        << inRussian << ours << true;
     QTest::newRow("--help-all lists Qt's options")
-        << QStringList{QStringLiteral("--help-all")} << described
+        << russian << QStringList{QStringLiteral("--help-all")} << inRussian
         << ours + QStringList{QStringLiteral("--platform <platformName[:options]>"),
                               QStringLiteral("--qwindowtitle <title>")}
         << false;
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
+    QTest::newRow("--version") << russian << QStringList{QStringLiteral("--version")}
                                << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$")
                                << QStringList{} << true;
-    QTest::newRow("-v") << QStringList{QStringLiteral("-v")}
+    QTest::newRow("-v") << english << QStringList{QStringLiteral("-v")}
                         << QStringLiteral("^torgovant " TORGOVANT_VERSION "\\n$") << QStringList{}
                         << true;
 }
 
 void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
 {
+    QFETCH(QString, language);
     QFETCH(QStringList, arguments);
     QFETCH(QString, answer);
     QFETCH(QStringList, options);
     QFETCH(bool, onlyThese);
     QTemporaryDir folder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
+                             "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
         environment.remove(QLatin1String(name));
+    // A locale every system has: the language is LANGUAGE's.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
     QProcess program;
     dieWithParent(program);
     program.setProcessEnvironment(environment);
@@ -1427,6 +1449,80 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     if (onlyThese)
         QCOMPARE(listed.size(), options.size());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestEndToEnd::commandLineFailsInOneLine_data()
+{
+    // An argument that neither Qt nor its platform takes, once they have
+    // taken theirs, and an answer that cannot be written (stdout on /dev/full,
+    // whose every write fails with ENOSPC): one line on stderr in the game's
+    // language, naming the argument or the cause, and the status.
+    QTest::addColumn<QString>("language"); // LANGUAGE
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toAFullDevice"); // stdout on /dev/full
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // what stderr says, whole
+    const QString russian = QStringLiteral("ru");
+    const QString english = QStringLiteral("en");
+    const QStringList offscreen{QStringLiteral("-platform"), QStringLiteral("offscreen")};
+    QTest::newRow("a mistyped option")
+        << russian << offscreen + QStringList{QStringLiteral("--versoin")} << false << 2
+        << QStringLiteral("torgovant: неизвестный параметр «--versoin»; см. torgovant --help\n");
+    QTest::newRow("a mistyped option in English")
+        << english << offscreen + QStringList{QStringLiteral("--versoin")} << false << 2
+        << QStringLiteral("torgovant: unknown option '--versoin'; see torgovant --help\n");
+    QTest::newRow("a word") << russian << QStringList{QStringLiteral("game")} + offscreen << false
+                            << 2
+                            << QStringLiteral(
+                                   "torgovant: лишний аргумент «game»; см. torgovant --help\n");
+    QTest::newRow("an X option on no X")
+        << russian << offscreen + QStringList{QStringLiteral("-display"), QStringLiteral(":1")}
+        << false << 2
+        << QStringLiteral("torgovant: неизвестный параметр «-display»; см. torgovant --help\n");
+    const QString full = QStringLiteral("torgovant: ответ не выведен: нет места на устройстве\n");
+    for (const char* option : {"--help", "--help-all", "--version"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 on a full device").arg(QLatin1String(option))))
+            << russian << QStringList{QLatin1String(option)} << true << 1 << full;
+    QTest::newRow("--version on a full device in English")
+        << english << QStringList{QStringLiteral("--version")} << true << 1
+        << QStringLiteral(
+               "torgovant: the answer could not be written: no space left on the device\n");
+}
+
+void TestEndToEnd::commandLineFailsInOneLine()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toAFullDevice);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QVERIFY2(!toAFullDevice || QFileInfo(QStringLiteral("/dev/full")).isWritable(),
+             "/dev/full is missing");
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QLatin1String(name));
+    // A locale every system has: the language is LANGUAGE's.
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
+    environment.insert(QStringLiteral("HOME"), folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
+    QProcess program;
+    dieWithParent(program);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    if (toAFullDevice)
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(programUnderTest(), arguments);
+    QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), line);
+    QCOMPARE(program.exitCode(), status);
+    if (!toAFullDevice)
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestEndToEnd::investmentShowsItsBox()

@@ -112,7 +112,7 @@ if [ "$package" != --package ]; then
     all_ran "${install_scenarios[@]}"
     exit 0
 fi
-for tool in dpkg-deb lintian; do
+for tool in dpkg-deb lintian taskset; do
     command -v "$tool" >/dev/null || fail "$tool is missing: it builds and checks the package"
 done
 # The package's tree is the one `make test` has built already; the package of
@@ -185,7 +185,8 @@ echo "OK: root's record goes to root's data folder, the package's seed stays as 
 
 # The package again from an independent clone in another folder, its files
 # dated apart, SOURCE_DATE_EPOCH left to its default (the commit's time, as
-# above), against the one above. In a checkout with changes, the clone is
+# above), under another umask, locale, time zone, home and number of CPUs,
+# against the one above. In a checkout with changes, the clone is
 # given the same changes, so that the package compared is the working tree's.
 # The clone is built in the same place within its tree (the relative paths
 # between the build and the sources reach the program); when BUILD_DIR is not
@@ -238,9 +239,23 @@ fi
 mkdir -p "$repro/second"
 clone "$repro/second/elsewhere"
 find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
+# The second build varies what the reproducible-builds project's reprotest
+# varies between its two builds, where it can here: besides the folder and
+# the files' dates, the umask, the locale, the time zone, the home folder
+# (one that does not exist) and the number of CPUs the build sees and uses.
 for tree in "${clones[@]}"; do
-    (cd "$repro/$tree" && env -u SOURCE_DATE_EPOCH -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
-        tools/make-deb.sh . "$inside" out >/dev/null)
+    (
+        cd "$repro/$tree" || exit 1
+        varied=(-u LC_ALL)
+        if [ "$tree" = second/elsewhere ]; then
+            umask 0002
+            varied+=(-u JOBS LANG=fr_CH.UTF-8 LANGUAGE=fr_CH:fr TZ=Etc/GMT-14
+                     HOME=/nonexistent/second-build)
+            [ "$(nproc)" -gt 3 ] && varied+=(taskset -c 0-2)
+        fi
+        env -u SOURCE_DATE_EPOCH -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
+            "${varied[@]}" tools/make-deb.sh . "$inside" out >/dev/null
+    ) || fail "the package could not be built again in $tree"
 done
 first=$deb
 [ ${#clones[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
