@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Wins a game through the accessibility bus alone, as a screen reader's user
 # would where the compositor gives no input: opens the game, takes three
-# credits, buys whenever the money pays the price and sells at once, until
+# credits, buys whenever the money pays the price and sells at a good price, until
 # the tenth sale; presses OK on "Вы выиграли!", gives NAME to the name box
 # and presses its OK, and waits for the record window.
 # The empty name box is drawn a while before the name is given.
@@ -86,14 +86,32 @@ def button(caption, seconds=15):
     return found
 
 
-def figures(game):
-    """The game window's number fields by what their descriptions say."""
-    wanted = {"Деньги", "Пакетов акций на руках", "Продано пакетов акций", "Цена покупки пакета акций"}
-    values = {}
+WANTED = {"Деньги", "Пакетов акций на руках", "Продано пакетов акций", "Цена покупки пакета акций",
+          "Цена продажи пакета акций"}
+# Sold only at a price of the upper half, so that the money grows and soon
+# pays every price: the game is won in seconds, not in minutes.
+GOOD_SALE = 250000  # half the highest price the game gives
+
+
+def fields(game):
+    """The game window's number fields by what their descriptions say, found
+    once: a walk of the whole tree at every look leaves most cheap prices
+    unbought on a slow machine."""
+    found = {}
     for n in nodes(game):
         try:
-            if n.getRole() == pyatspi.ROLE_LABEL and n.description in wanted:
-                values[n.description] = float(n.name.strip() or 0)
+            if n.getRole() == pyatspi.ROLE_LABEL and n.description in WANTED:
+                found[n.description] = n
+        except Exception:
+            pass
+    return found
+
+
+def figures(found):
+    values = {}
+    for description, n in found.items():
+        try:
+            values[description] = float(n.name.strip() or 0)
         except Exception:
             pass
     return values
@@ -109,19 +127,23 @@ for _ in range(3):
     press(credit)
 say("three credits taken")
 
+found = fields(game)
+if set(found) != WANTED:
+    sys.exit(f"win.py: the game window's fields on the bus are {sorted(found)}")
 sold = 0
 while sold < 10:
     if time.monotonic() > deadline:
         sys.exit(f"win.py: {sold} sales when the time was up")
     if not alive():
         sys.exit("win.py: the program ended during the game")
-    f = figures(game)
+    f = figures(found)
     sold = int(f.get("Продано пакетов акций", 0))
     if f.get("Пакетов акций на руках", 0) > 0:
-        press(sell)
+        if f.get("Цена продажи пакета акций", 0) >= GOOD_SALE:
+            press(sell)
     elif 0 < f.get("Цена покупки пакета акций", 1e9) <= f.get("Деньги", 0):
         press(buy)
-    time.sleep(0.05)
+    time.sleep(0.02)
 say("ten sales")
 
 
