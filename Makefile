@@ -102,11 +102,11 @@ test: setup-test
 	@$(STAGE) "build: sanitized, fuzz targets" $(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	@$(STAGE) "build: package tree, record tool" sh -c 'env -u SOURCE_DATE_EPOCH \
 	    tools/make-deb.sh --tree . $(BUILD)/deb >/dev/null && $(CMAKE) --build $(BUILD)/deb -j $(JOBS) --target record_tool'
-	@$(STAGE) "suites: plain" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
-	    -LE '^(e2e|install|package|nox11)$$'
-	@$(STAGE) "suites: without X11, offscreen" ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) \
-	    -L '^nox11$$'
-	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(JOBS) \
+	@# The suites, as many at once as the scenarios: the record store's mostly
+	@# wait on the processes they start, and the fuzz targets run for a time.
+	@$(STAGE) "suites: plain and without X11" ctest --test-dir $(BUILD) --output-on-failure \
+	    -j $(E2E_JOBS) -LE '^(e2e|install|package)$$'
+	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(E2E_JOBS) \
 	    -LE '^(e2e|install|package)$$'
 	@$(STAGE) "scenarios, install checks: both builds" sh -c 'mkdir -p $(SCENARIOS) && \
 	    echo "subdirs(\"$(abspath $(BUILD))\" \"$(abspath $(SANITIZED))\")" > $(SCENARIOS)/CTestTestfile.cmake && \
