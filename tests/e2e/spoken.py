@@ -21,6 +21,8 @@ import sys
 import time
 
 import pyatspi
+
+from bus import application, nodes
 from gi.repository import GLib
 
 pid = int(sys.argv[1])
@@ -69,27 +71,6 @@ def pump(seconds, until=None):
         time.sleep(0.02)
 
 
-def nodes(node):
-    try:
-        yield node
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                yield from nodes(child)
-    except Exception:
-        return
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
-
-
 def find(predicate, seconds=15):
     found = []
 
@@ -100,7 +81,7 @@ def find(predicate, seconds=15):
             return False
 
     def look():
-        app = application()
+        app = application(pid)
         if app is not None:
             found.extend(n for n in nodes(app) if holds(n))
         return bool(found)
@@ -249,7 +230,7 @@ else:
 def no_dialogs(when):
     """Orca adds "N unfocused dialogs" to a frame's name for each dialog of the
     program: none of its windows is one."""
-    app = application()
+    app = application(pid)
     windows = [app.getChildAtIndex(i) for i in range(app.childCount)] if app else []
     roles = [w.getRoleName() for w in windows]
     if not windows or any(w.getRole() == pyatspi.ROLE_DIALOG for w in windows):
@@ -307,7 +288,7 @@ if game:
 
 
 # The menu and the game window have one title: their frames' names tell them apart.
-app = application()
+app = application(pid)
 frames = {}
 for i in range(app.childCount if app else 0):
     window = app.getChildAtIndex(i)

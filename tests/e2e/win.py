@@ -13,6 +13,8 @@ import time
 
 import pyatspi
 
+from bus import application, nodes
+
 pid, name = int(sys.argv[1]), sys.argv[2]
 deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 150)
 
@@ -29,34 +31,13 @@ def alive():
         return False
 
 
-def nodes(node):
-    try:
-        yield node
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                yield from nodes(child)
-    except Exception:
-        return
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
-
-
 def find(predicate, seconds=15):
     """The first object of the program that holds `predicate`, or None."""
     until = min(deadline, time.monotonic() + seconds)
     while True:
         if not alive():
             sys.exit(f"win.py: the program ended while {predicate.__doc__ or 'looking'}")
-        app = application()
+        app = application(pid)
         for node in nodes(app) if app is not None else ():
             try:
                 if predicate(node):
