@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "startuplimit.h"
+
 class QWidget;
 
 // The start-up's steps, timed for the bench. With TORGOVANT_STARTUP_TRACE set
@@ -14,11 +16,6 @@ void traceStartUp(const char* step);
 // Traces the step "painted" once `window`, shown, has been exposed and has
 // painted itself for the first time, and disarms the start-up's watchdog then.
 void traceFirstPaint(QWidget* window);
-
-// How long a start may take to its menu's first paint. A start on a loaded
-// machine, sanitizers and all, takes a few seconds, the X server's 5 s for an
-// answer included; anything longer waits on something that will not come.
-constexpr unsigned kStartUpLimitS = 30;
 
 // Ends a start that never shows its menu, however it is stuck: unless the
 // menu is painted first (traceFirstPaint), the process ends `seconds` from

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
-#include "shell/startuptrace.h"
+#include "shell/startuplimit.h"
 #include "tests/cp1251.h"
 #include "tests/designoracle.h"
 
