@@ -6,11 +6,14 @@
 
 #include <QDialog>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QValidator>
+#include <QWindow>
 
 namespace {
 
@@ -62,6 +65,20 @@ public:
     }
 };
 
+// An input dialog whose answer does not hide it: QDialog::done hides the box
+// before anyone hears of the answer.
+class NameBox final : public QInputDialog
+{
+public:
+    using QInputDialog::QInputDialog;
+
+    void done(int result) override
+    {
+        setResult(result);
+        emit finished(result);
+    }
+};
+
 QMessageBox::Icon toQt(BoxIcon icon)
 {
     switch (icon) {
@@ -77,8 +94,14 @@ QMessageBox::Icon toQt(BoxIcon icon)
 
 } // namespace
 
+QtBoxes::~QtBoxes()
+{
+    delete m_answered.data();
+}
+
 bool QtBoxes::message(QWidget* parent, BoxIcon icon, const QString& text)
 {
+    removeAnsweredBox();
     // On the heap: a parent that goes while the box is open takes it along.
     QPointer<QMessageBox> box = new QMessageBox(toQt(icon), text, text, QMessageBox::Ok, parent);
     const bool answered = runModal(*box);
@@ -89,7 +112,8 @@ bool QtBoxes::message(QWidget* parent, BoxIcon icon, const QString& text)
 std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
                                         const QString& title)
 {
-    QPointer<QInputDialog> box = new QInputDialog(parent);
+    removeAnsweredBox();
+    QPointer<QInputDialog> box = new NameBox(parent);
     box->setInputMode(QInputDialog::TextInput);
     box->setWindowTitle(title);
     box->setLabelText(prompt);
@@ -102,6 +126,42 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
     std::optional<QString> name;
     if (answered && box)
         name = box->result() == QDialog::Accepted ? box->textValue() : QString();
-    delete box.data();
+    if (name && box)
+        keepUntilFocusMoves(box);
+    else
+        delete box.data();
     return name;
+}
+
+void QtBoxes::keepUntilFocusMoves(QDialog* box)
+{
+    m_answered = box;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [this, box](QWindow* now) {
+        if (now != box->windowHandle())
+            removeAnsweredBox();
+    });
+    QTimer::singleShot(kAnsweredBoxStaysAtMostMs, box, [this] { removeAnsweredBox(); });
+}
+
+void QtBoxes::letWindowTakeFocus(QWidget* window)
+{
+    // As the box's transient child, the window is not blocked by the box's
+    // modality, which would pass its activation back to the box. Only Qt's
+    // own window is told; what the desktop was told of it stays as it was.
+    if (m_answered && m_answered != window && window->windowHandle())
+        window->windowHandle()->setTransientParent(m_answered->windowHandle());
+}
+
+QDialog* QtBoxes::answeredBox() const
+{
+    return m_answered;
+}
+
+void QtBoxes::removeAnsweredBox()
+{
+    if (QDialog* box = m_answered.data()) {
+        m_answered = nullptr;
+        box->hide();
+        box->deleteLater();
+    }
 }

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,9 @@ private slots:
     void nameBoxTakesOnlyWhatTheRecordKeeps_data();
     void nameBoxTakesOnlyWhatTheRecordKeeps();
     void nameBoxKeepsItsLengthLimit();
+    void answeredNameBoxStaysUntilTheNextWindowHasTheFocus_data();
+    void answeredNameBoxStaysUntilTheNextWindowHasTheFocus();
+    void answeredNameBoxGoesAsTheNextBoxOpens();
     void programEndingClosesTheBoxUnanswered();
     void boxGoingWithItsParentIsUnanswered();
     void buttonsSpeakRussian();
@@ -205,6 +209,67 @@ void TestBoxes::nameBoxKeepsItsLengthLimit()
     QCOMPARE(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")),
              std::optional<QString>(longest));
     QCOMPARE(inTheBox, longest);
+}
+
+void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// Were the box hidden at its answer, the desktop would give the focus back to
+// the game window and a screen reader would read its focused field before the
+// record window. The box's parent here keeps a line of its own in focus.
+void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
+{
+    QFETCH(bool, accepted);
+    QWidget game;
+    auto* field = new QLineEdit(&game);
+    game.show();
+    game.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game));
+    QVERIFY(field->hasFocus());
+
+    QtBoxes boxes;
+    QPointer<QWidget> box;
+    whenModal([&](QWidget* modal) {
+        box = modal;
+        QTest::keyClicks(modal->findChild<QLineEdit*>(), QStringLiteral("Hans"));
+        QTest::keyClick(modal, accepted ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const auto name = boxes.askName(&game, QStringLiteral("p"), QStringLiteral("t"));
+    QCOMPARE(name, std::optional<QString>(accepted ? QStringLiteral("Hans") : QString()));
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(boxes.answeredBox(), box.data());
+    QVERIFY(QApplication::activeWindow() != &game);
+
+    // Whether the desktop lets the next window have the focus while the box
+    // stands is seen only under a window manager: the bus scenario.
+    QWidget next;
+    next.show();
+    boxes.letWindowTakeFocus(&next);
+    next.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&next));
+    QTRY_VERIFY(!box);
+    QVERIFY(!boxes.answeredBox());
+    QCOMPARE(QApplication::activeWindow(), &next);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestBoxes::answeredNameBoxGoesAsTheNextBoxOpens()
+{
+    QtBoxes boxes;
+    whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QVERIFY(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")).has_value());
+    const QPointer<QWidget> answered = boxes.answeredBox();
+    QVERIFY(answered && answered->isVisible());
+    whenModal([&](QWidget* modal) {
+        QVERIFY(modal != answered);
+        QVERIFY(!answered || !answered->isVisible());
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QVERIFY(boxes.message(nullptr, BoxIcon::Information, QStringLiteral("Вы выиграли!")));
 }
 
 void TestBoxes::programEndingClosesTheBoxUnanswered()

@@ -11,7 +11,8 @@
 # offset, also after a box and after the window is activated again. The help
 # window says its rules and its credit and the record window its holder and
 # sum (in its name) as they open, from the menu and, after a won game, from
-# the game; the
+# the game; after the name box the focus goes to the record window without
+# coming back to the game window, which Orca would read in between; the
 # menu and the game window have frames of different names; and no window of
 # the program is a dialog, which Orca would count at each focus.
 # Usage: spoken.py PID (the program, showing its menu on $DISPLAY)
@@ -53,6 +54,20 @@ def on_announcement(event):
         if event.source.get_process_id() == pid:
             spoken.append(str(event.any_data))
             print(f"spoken: {event.any_data}", flush=True)
+    except Exception as error:  # an object gone meanwhile
+        print(f"spoken.py: {error}", flush=True)
+
+
+moves = None  # where the focus went, once it is followed
+
+
+def on_move(event):
+    if moves is None or (event.type.startswith("object:state-changed") and not event.detail1):
+        return
+    try:
+        if event.source.get_process_id() == pid:
+            moves.append(f"{event.type} {event.source.getRoleName()} {event.source.name!r}")
+            print(f"moved: {moves[-1]}", flush=True)
     except Exception as error:  # an object gone meanwhile
         print(f"spoken.py: {error}", flush=True)
 
@@ -112,6 +127,7 @@ if start is None:
 # and one registered while it joins was seen to be missed.
 pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
+pyatspi.Registry.registerEventListener(on_move, "window:activate", "object:state-changed:focused")
 pump(0.5)
 action = start.queryAction()
 action.doAction(0)
@@ -381,6 +397,7 @@ if name_box is None:
 subprocess.run(["xdotool", "type", "--delay", "30", "Hans Peter"], check=True)
 money = figure("Деньги")
 spoken.clear()
+moves = []
 key("Return", 0.2)
 record_window = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME
                      and n.name.startswith("Рекордсмен") and state_of(n, pyatspi.STATE_ACTIVE), 10)
@@ -391,9 +408,18 @@ elif record_window.name != f"Рекордсмен. Hans Peter: {money}":
          f"not the holder and sum stored, {'Рекордсмен. Hans Peter: ' + money!r}")
 else:
     print(f"OK: the record window opened by the win says {record_window.name!r}", flush=True)
+pump(0.5)
+back = [m for m in moves if "Torgovant" in m or "Сумма для вложения" in m]
+if back:
+    fail(f"after the name box the focus came back to the game window: {moves}")
+elif not any("window:activate" in m and "Рекордсмен" in m for m in moves):
+    fail(f"after the name box the record window was not activated: {moves}")
+else:
+    print(f"OK: after the name box the focus went to the record window alone: {moves}", flush=True)
 
 pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
 pyatspi.Registry.deregisterEventListener(on_announcement, "object:announcement")
+pyatspi.Registry.deregisterEventListener(on_move, "window:activate", "object:state-changed:focused")
 if failures:
     sys.exit(f"spoken.py: {len(failures)} failures")
 print("OK: every phrase once, none for the prices, the amount one run", flush=True)
