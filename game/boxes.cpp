@@ -162,6 +162,12 @@ void QtBoxes::removeAnsweredBox()
     if (QDialog* box = m_answered.data()) {
         m_answered = nullptr;
         box->hide();
+        // Qt's Wayland plugin closes a window's transient children as the
+        // window goes: the window that took the focus is let go first.
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->transientParent() == box->windowHandle())
+                window->setTransientParent(nullptr);
+        }
         box->deleteLater();
     }
 }

@@ -254,6 +254,9 @@ void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
     QTRY_VERIFY(!box);
     QVERIFY(!boxes.answeredBox());
     QCOMPARE(QApplication::activeWindow(), &next);
+    // Let go of before the box went, which Qt's Wayland plugin would close with it.
+    QVERIFY(next.isVisible());
+    QVERIFY(!next.windowHandle()->transientParent());
     QVERIFY(!QApplication::activeModalWidget());
 }
 
