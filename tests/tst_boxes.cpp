@@ -12,9 +12,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 // The real boxes: shown modal, found as the active modal widget, answered.
 class TestBoxes : public QObject
@@ -248,15 +250,18 @@ void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
     // stands is seen only under a window manager: the bus scenario.
     QWidget next;
     next.show();
+    const QSignalSpy parentsOfNext(next.windowHandle(), &QWindow::transientParentChanged);
     boxes.letWindowTakeFocus(&next);
     next.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&next));
     QTRY_VERIFY(!box);
     QVERIFY(!boxes.answeredBox());
     QCOMPARE(QApplication::activeWindow(), &next);
-    // Let go of before the box went, which Qt's Wayland plugin would close with it.
+    // Let go of while the box was still there: Qt's Wayland plugin closes the
+    // transient children of a window as it goes.
     QVERIFY(next.isVisible());
-    QVERIFY(!next.windowHandle()->transientParent());
+    QCOMPARE(parentsOfNext.count(), 2);
+    QCOMPARE(parentsOfNext.last().first().value<QWindow*>(), nullptr);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
