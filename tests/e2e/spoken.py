@@ -23,7 +23,7 @@ import time
 
 import pyatspi
 
-from bus import application, nodes
+from bus import NUMBER_FIELDS, application, frame_of, nodes, number_fields, sell_ten
 from gi.repository import GLib
 
 pid = int(sys.argv[1])
@@ -357,33 +357,10 @@ if None in (credit, buy, sell):
 for _ in range(3):
     credit.queryAction().doAction(0)
 pump(0.5)
-# The fields are found once: a walk of the whole tree at every look would
-# leave most cheap prices unbought on a slow machine.
-fields = {}
-for description in ("Продано пакетов акций", "Пакетов акций на руках",
-                    "Цена покупки пакета акций", "Цена продажи пакета акций", "Деньги"):
-    fields[description] = find(lambda n, d=description: n.getRole() == pyatspi.ROLE_LABEL
-                               and n.description == d and state_of(n, pyatspi.STATE_SHOWING))
-    if fields[description] is None:
-        sys.exit(f"spoken.py: the new game's field {description!r} is not on the bus")
-
-
-def shown(description):
-    return fields[description].name.strip()
-
-
-deadline = time.monotonic() + 120
-# Sold only at a price of the upper half, so that the money grows and soon
-# pays every price: the game is won in seconds, not in minutes.
-kGoodSale = 250000  # half the highest price the game gives
-while shown("Продано пакетов акций") != "10" and time.monotonic() < deadline:
-    if shown("Пакетов акций на руках") != "0":
-        if int(shown("Цена продажи пакета акций")) >= kGoodSale:
-            sell.queryAction().doAction(0)
-    elif 0 < int(shown("Цена покупки пакета акций")) <= int(shown("Деньги")):
-        buy.queryAction().doAction(0)
-    pump(0.02)
-if shown("Продано пакетов акций") != "10":
+fields = number_fields(frame_of(credit))
+if set(fields) != set(NUMBER_FIELDS):
+    sys.exit(f"spoken.py: the new game's fields on the bus are {sorted(fields)}")
+if sell_ten(fields, buy, sell, time.monotonic() + 120, lambda: pump(0.02)) < 10:
     sys.exit("spoken.py: no ten sales in 120 s")
 won = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
            and n.name == "Вы выиграли!" and state_of(n, pyatspi.STATE_ACTIVE), 10)

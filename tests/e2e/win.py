@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from bus import application, nodes
+from bus import NUMBER_FIELDS, application, frame_of, nodes, number_fields, press, sell_ten
 
 pid, name = int(sys.argv[1]), sys.argv[2]
 deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 150)
@@ -49,12 +49,6 @@ def find(predicate, seconds=15):
         time.sleep(0.05)
 
 
-def press(node):
-    action = node.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    action.doAction(names.index("Press") if "Press" in names else 0)
-
-
 def button(caption, seconds=15):
     def holds(n):
         return n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption
@@ -67,64 +61,27 @@ def button(caption, seconds=15):
     return found
 
 
-WANTED = {"Деньги", "Пакетов акций на руках", "Продано пакетов акций", "Цена покупки пакета акций",
-          "Цена продажи пакета акций"}
-# Sold only at a price of the upper half, so that the money grows and soon
-# pays every price: the game is won in seconds, not in minutes.
-GOOD_SALE = 250000  # half the highest price the game gives
-
-
-def fields(game):
-    """The game window's number fields by what their descriptions say, found
-    once: a walk of the whole tree at every look leaves most cheap prices
-    unbought on a slow machine."""
-    found = {}
-    for n in nodes(game):
-        try:
-            if n.getRole() == pyatspi.ROLE_LABEL and n.description in WANTED:
-                found[n.description] = n
-        except Exception:
-            pass
-    return found
-
-
-def figures(found):
-    values = {}
-    for description, n in found.items():
-        try:
-            values[description] = float(n.name.strip() or 0)
-        except Exception:
-            pass
-    return values
-
-
 press(button("Начать игру", 20))
 credit = button("Взять кредит")
 buy, sell = button("Купить пакет акций"), button("Продать пакет акций")
-game = credit
-while game is not None and game.getRole() != pyatspi.ROLE_FRAME:
-    game = game.parent
 for _ in range(3):
     press(credit)
 say("three credits taken")
 
-found = fields(game)
-if set(found) != WANTED:
+found = number_fields(frame_of(credit))
+if set(found) != set(NUMBER_FIELDS):
     sys.exit(f"win.py: the game window's fields on the bus are {sorted(found)}")
-sold = 0
-while sold < 10:
-    if time.monotonic() > deadline:
-        sys.exit(f"win.py: {sold} sales when the time was up")
+
+
+def wait():
     if not alive():
         sys.exit("win.py: the program ended during the game")
-    f = figures(found)
-    sold = int(f.get("Продано пакетов акций", 0))
-    if f.get("Пакетов акций на руках", 0) > 0:
-        if f.get("Цена продажи пакета акций", 0) >= GOOD_SALE:
-            press(sell)
-    elif 0 < f.get("Цена покупки пакета акций", 1e9) <= f.get("Деньги", 0):
-        press(buy)
     time.sleep(0.02)
+
+
+sold = sell_ten(found, buy, sell, deadline, wait)
+if sold < 10:
+    sys.exit(f"win.py: {sold} sales when the time was up")
 say("ten sales")
 
 
