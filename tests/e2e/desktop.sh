@@ -77,8 +77,6 @@ desktop_stop() {
         desktop_end "${desktop_pids[i]}"
     done
     desktop_pids=()
-# Display numbers tried so far: each try takes the next.
-desktop_tries=0
 }
 
 # Starts Xvfb on a display number of its own, which its lock file makes
