@@ -74,6 +74,19 @@ QString programUnderTest()
     return program;
 }
 
+// The environment of a command line given in `language` (LANGUAGE), on a
+// locale every system has, with no display named.
+QProcessEnvironment commandLineEnvironment(const QString& language)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
+    return environment;
+}
+
 // Where the screenshots are kept: the driven build's folder, as CTest names it.
 QString screenshotFolder()
 {
@@ -1418,13 +1431,8 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     QFETCH(QStringList, options);
     QFETCH(bool, onlyThese);
     QTemporaryDir folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
-                             "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-        environment.remove(QLatin1String(name));
-    // A locale every system has: the language is LANGUAGE's.
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), language);
+    QProcessEnvironment environment = commandLineEnvironment(language);
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     QProcess program;
     dieWithParent(program);
     program.setProcessEnvironment(environment);
@@ -1499,13 +1507,7 @@ void TestEndToEnd::commandLineFailsInOneLine()
     QVERIFY2(!toAFullDevice || QFileInfo(QStringLiteral("/dev/full")).isWritable(),
              "/dev/full is missing");
     QTemporaryDir folder;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
-        environment.remove(QLatin1String(name));
-    // A locale every system has: the language is LANGUAGE's.
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("LANGUAGE"), language);
+    QProcessEnvironment environment = commandLineEnvironment(language);
     environment.insert(QStringLiteral("HOME"), folder.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
     QProcess program;
