@@ -472,7 +472,8 @@ int main(int argc, char* argv[])
     if (mode == QLatin1String("idle-game") || mode == QLatin1String("idle-floor")) {
         // Set up as the game sets itself up, its record in a folder of its own.
         const QTemporaryDir folder;
-        const ProgramSetUp program(argc, argv, {.problem = {}, .recordFolder = folder.path()});
+        const ProgramSetUp program(
+            argc, argv, {.problem = {}, .recordFolder = folder.path(), .programFolder = {}});
         return idle(mode == QLatin1String("idle-game"), program.records());
     }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);

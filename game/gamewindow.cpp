@@ -471,6 +471,13 @@ GameWindow::Tick GameWindow::checkRecord()
         });
     switch (stored.outcome) {
     case RecordFile::Outcome::Stored:
+        // The record the player saw beside the program is not where the win
+        // went: the player is told where it is, and why.
+        if (!stored.elsewhere.isEmpty() &&
+            clockBox(BoxIcon::Information, tr("Рекорд сохранён в %1, а не в папке игры: %2")
+                                               .arg(stored.storedAt, stored.elsewhere)) ==
+                Tick::Abandoned)
+            return Tick::Abandoned;
         break;
     case RecordFile::Outcome::NotBetter:
         return clockBox(BoxIcon::Information,

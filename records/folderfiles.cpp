@@ -164,25 +164,6 @@ std::optional<QByteArray> writeNewFile(int folder, mode_t mode, bool keepMode,
 
 } // namespace
 
-Descriptor openPath(const QByteArray& path, int flags, bool create)
-{
-    Descriptor at(::open(path.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    QByteArrayList names = path.split('/');
-    names.removeAll(QByteArray());
-    names.removeAll(QByteArray("."));
-    if (names.isEmpty() && at.valid())
-        return Descriptor(::openat(at.get(), ".", flags | O_DIRECTORY | O_CLOEXEC));
-    for (qsizetype i = 0; i < names.size() && at.valid(); ++i) {
-        const char* name = names[i].constData();
-        if (create && ::mkdirat(at.get(), name, 0700) != 0 && errno != EEXIST)
-            return Descriptor();
-        const bool last = i + 1 == names.size();
-        at =
-            Descriptor(::openat(at.get(), name, (last ? flags : O_PATH) | O_DIRECTORY | O_CLOEXEC));
-    }
-    return at;
-}
-
 Read readRegular(int folder, const QByteArray& name, qint64 maxBytes)
 {
     // Not blocking: a FIFO put in its place meanwhile would otherwise wait for

@@ -7,16 +7,10 @@
 
 #include <sys/stat.h>
 
-// One file in one folder, reached only through descriptors: opening a folder
-// by its path, reading a regular file within a bound, and replacing a file
-// atomically and durably. Mechanism only: whom to believe and where the file
-// lies are decided by the caller. Failures are the failed call's errno.
+// One file in one folder, reached only through descriptors: reading a regular
+// file within a bound, and replacing a file atomically and durably. Mechanism only: whom to believe
+// and where the file lies are decided by the caller. Failures are the failed call's errno.
 namespace folderfiles {
-
-// Opens the folder `path` one name at a time, each relative to the folder
-// before it, so that no length of path is too long to reach. With `create`,
-// the missing folders on the way are made, private as the XDG rules ask.
-Descriptor openPath(const QByteArray& path, int flags, bool create = false);
 
 struct Read
 {

@@ -13,9 +13,9 @@ QString said(const char* reason)
     return QCoreApplication::translate("RecordFile", reason);
 }
 
-QString notWritable(RecordFile::Place place)
+QString notWritable(RecordPlace place)
 {
-    return place == RecordFile::Place::DataFolder
+    return place == RecordPlace::DataFolder
                ? said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку данных игрока"))
                : said(QT_TRANSLATE_NOOP("RecordFile", "нет прав на запись в папку игры"));
 }
@@ -24,7 +24,7 @@ QString notWritable(RecordFile::Place place)
 
 namespace reasons {
 
-QString forError(int error, RecordFile::Place place, Access access)
+QString forError(int error, RecordPlace place, Access access)
 {
     switch (error) {
     case ENOSPC:
@@ -51,16 +51,16 @@ QString forError(int error, RecordFile::Place place, Access access)
     }
 }
 
-QString notFound(RecordFile::Place place)
+QString notFound(RecordPlace place)
 {
-    return place == RecordFile::Place::DataFolder
+    return place == RecordPlace::DataFolder
                ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока не найдена"))
                : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры не найдена"));
 }
 
-QString unreachable(RecordFile::Place place)
+QString unreachable(RecordPlace place)
 {
-    return place == RecordFile::Place::DataFolder
+    return place == RecordPlace::DataFolder
                ? said(QT_TRANSLATE_NOOP("RecordFile", "папка данных игрока недоступна"))
                : said(QT_TRANSLATE_NOOP("RecordFile", "папка игры недоступна"));
 }
@@ -73,6 +73,12 @@ QString notRegular()
 QString fileReadOnly()
 {
     return said(QT_TRANSLATE_NOOP("RecordFile", "файл рекорда доступен только для чтения"));
+}
+
+QString foreignLink()
+{
+    return said(QT_TRANSLATE_NOOP("RecordFile",
+                                  "на пути к файлу рекорда стоит ссылка другого пользователя"));
 }
 
 QString heldElsewhere()

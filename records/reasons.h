@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "recordfile.h"
+#include "recordplace.h"
 
 #include <QString>
 
@@ -18,16 +18,19 @@ enum class Access
 };
 
 // The reason for the error `error` of the system call that failed.
-QString forError(int error, RecordFile::Place place, Access access = Access::Write);
+QString forError(int error, RecordPlace place, Access access = Access::Write);
 
 // No folder could be found to hold the record.
-QString notFound(RecordFile::Place place);
+QString notFound(RecordPlace place);
 // The record's folder could not be opened.
-QString unreachable(RecordFile::Place place);
+QString unreachable(RecordPlace place);
 // What stands at the record's name is no regular file.
 QString notRegular();
 // The record file is there, but the player may not write it.
 QString fileReadOnly();
+// A link that someone other than the player or root made stands on the way
+// to the record: it is not followed.
+QString foreignLink();
 // Someone other than the player holds the record's lock.
 QString heldElsewhere();
 // The lock could not be taken, for another cause than someone holding it.

@@ -37,6 +37,8 @@ QString refusalReason(const Target& target, int error, RecordFile::Place place)
 {
     if (target.found == Found::NotRegular)
         return reasons::notRegular();
+    if (target.found == Found::Foreign)
+        return reasons::foreignLink();
     if (target.found == Found::File && error != 0 && error != EROFS &&
         ::faccessat(target.folder.get(), target.name.constData(), W_OK, AT_EACCESS) != 0)
         return reasons::fileReadOnly();
@@ -52,6 +54,7 @@ RecordFile::Reading readTarget(const Target& target, RecordFile::Place place)
     case Found::NotRegular:
         return {{}, reasons::notRegular()};
     case Found::Foreign:
+        return {{}, reasons::foreignLink()};
     case Found::Error:
         return {{}, reasons::forError(target.error, place, reasons::Access::Read)};
     case Found::File:
@@ -88,91 +91,115 @@ RecordFile::StoreResult replace(const Target& target, RecordFile::Place place,
     return {Outcome::Failed, reasons::forError(replaced.error, place)};
 }
 
-// The record in `folder`, or the seed's where nothing stands at its name. A
-// link of someone else's where the seed lies is no seed.
-RecordFile::Reading recordOrSeed(int folder, RecordFile::Place place, const QByteArray& seedFolder)
+// Why the folder of `place` could not be opened, for a read or a store.
+QString openFailure(int error, bool foreign, RecordFile::Place place, reasons::Access access)
 {
-    if (folder >= 0) {
-        const Target target = trust::resolve(folder);
-        if (target.found != Found::Nothing || seedFolder.isEmpty())
-            return readTarget(target, place);
-    }
-    if (seedFolder.isEmpty())
-        return {};
-    const Descriptor seed = folderfiles::openPath(seedFolder, O_PATH);
-    if (!seed.valid())
-        return {};
-    const Target target = trust::resolve(seed.get());
-    if (target.found == Found::Foreign)
-        return {};
-    return readTarget(target, RecordFile::Place::ProgramFolder);
+    return foreign ? reasons::foreignLink() : reasons::forError(error, place, access);
 }
 
 } // namespace
 
-RecordFile::RecordFile(QByteArray folder, Place place, QByteArray seedFolder)
-    : m_folder(std::move(folder)), m_place(place), m_seedFolder(std::move(seedFolder))
-{
-}
+RecordFile::RecordFile(HeldFolder folder) : m_folder(std::move(folder)) {}
 
-RecordFile::RecordFile(const QString& folder) : RecordFile(QFile::encodeName(folder)) {}
+RecordFile::RecordFile(const QByteArray& path) : RecordFile(HeldFolder::open(path)) {}
 
-RecordFile RecordFile::forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
+RecordFile::RecordFile(const QString& path) : RecordFile(QFile::encodeName(path)) {}
+
+RecordFile RecordFile::forPlayer(HeldFolder programFolder, const QByteArray& dataFolder,
                                  Beside beside)
 {
-    RecordFile records(dataFolder, Place::DataFolder, programFolder);
+    RecordFile records(std::move(programFolder));
+    records.m_dataFolder = dataFolder;
     records.m_forPlayer = true;
     records.m_beside = beside;
     return records;
 }
 
+Descriptor RecordFile::open(Place place, int flags, bool create, bool* foreign) const
+{
+    *foreign = false;
+    if (m_forPlayer && place == Place::DataFolder) {
+        if (m_dataFolder.isEmpty()) {
+            errno = ENOENT;
+            return Descriptor();
+        }
+        return trust::openFolder(AT_FDCWD, m_dataFolder, flags, create, foreign);
+    }
+    return m_folder.reopen(flags);
+}
+
 RecordFile::Where RecordFile::where(bool besideRefused) const
 {
     if (!m_forPlayer)
-        return {m_folder, m_place, m_seedFolder, {}, {}};
-    const QByteArray& program = m_seedFolder;
-    const QByteArray& data = m_folder;
-    if (!data.isEmpty()) {
+        return {Place::ProgramFolder, {}, {}};
+    if (!m_dataFolder.isEmpty()) {
         // Looked into by descriptors, so that no length of path hides a record.
-        const Descriptor folder = folderfiles::openPath(data, O_PATH);
+        bool foreign = false;
+        const Descriptor folder = open(Place::DataFolder, O_PATH, false, &foreign);
         struct stat status = {};
         if (folder.valid() &&
             ::fstatat(folder.get(), recordformat::kFileName, &status, AT_SYMLINK_NOFOLLOW) == 0)
-            return {data, Place::DataFolder, program, {}, {}};
-        if (errno != ENOENT && errno != ENOTDIR)
-            return {data,
-                    Place::DataFolder,
-                    program,
-                    reasons::forError(errno, Place::DataFolder, reasons::Access::Read),
+            return {Place::DataFolder, {}, {}};
+        if (foreign || (errno != ENOENT && errno != ENOTDIR))
+            return {Place::DataFolder,
+                    openFailure(errno, foreign, Place::DataFolder, reasons::Access::Read),
                     {}};
     }
     // A record beside a program that cannot be found may be there all the
     // same: one stored in the data folder would hide it for good.
-    if (program.isEmpty() && m_beside == Beside::Replaceable)
-        return {{}, Place::ProgramFolder, {}, reasons::notFound(Place::ProgramFolder), {}};
-    if (!besideRefused && m_beside == Beside::Replaceable && trust::replaceableIn(program))
-        return {program, Place::ProgramFolder, {}, {}, {}};
-    if (!data.isEmpty())
-        return {data, Place::DataFolder, program, {}, {}};
+    if (m_folder.path().isEmpty() && m_beside == Beside::Replaceable)
+        return {Place::ProgramFolder, reasons::notFound(Place::ProgramFolder), {}};
+    if (!besideRefused && m_beside == Beside::Replaceable &&
+        trust::replaceableIn(m_folder.reopen(O_RDONLY).get()))
+        return {Place::ProgramFolder, {}, {}};
+    if (!m_dataFolder.isEmpty())
+        return {Place::DataFolder, {}, {}, true};
     // No data folder: the record beside the program is read, and none stored.
-    return {program, Place::ProgramFolder, {}, {}, reasons::notFound(Place::DataFolder)};
+    return {Place::ProgramFolder, {}, reasons::notFound(Place::DataFolder)};
+}
+
+bool RecordFile::mayDivert(Place place, bool besideRefused) const
+{
+    return m_forPlayer && place == Place::ProgramFolder && !besideRefused;
+}
+
+QString RecordFile::refusalBeside() const
+{
+    const Descriptor folder = m_folder.reopen(O_RDONLY);
+    if (!folder.valid())
+        return reasons::unreachable(Place::ProgramFolder);
+    const Target target = trust::resolve(folder.get());
+    const int refusal = trust::refusalToReplace(target);
+    return refusalReason(target, refusal ? refusal : EACCES, Place::ProgramFolder);
+}
+
+RecordFile::Reading RecordFile::recordOrSeed(int folder, Place place) const
+{
+    if (folder >= 0) {
+        const Target target = trust::resolve(folder);
+        if (target.found != Found::Nothing || !m_forPlayer || place != Place::DataFolder)
+            return readTarget(target, place);
+    }
+    if (!m_forPlayer || place != Place::DataFolder)
+        return {};
+    // A link of someone else's where the seed lies is no seed.
+    const Descriptor seed = m_folder.reopen(O_PATH);
+    if (!seed.valid())
+        return {};
+    const Target target = trust::resolve(seed.get());
+    if (target.found == Found::Foreign)
+        return {};
+    return readTarget(target, Place::ProgramFolder);
 }
 
 QString RecordFile::path() const
 {
-    const QByteArray at = where().folder;
-    return at.isEmpty() ? QString()
-                        : QFile::decodeName(at) + u'/' + QLatin1String(recordformat::kFileName);
-}
-
-QByteArray RecordFile::folder() const
-{
-    return where().folder;
-}
-
-RecordFile::Place RecordFile::place() const
-{
-    return where().place;
+    const Place place = where().place;
+    const QByteArray folder =
+        m_forPlayer && place == Place::DataFolder ? m_dataFolder : m_folder.path();
+    return folder.isEmpty()
+               ? QString()
+               : QFile::decodeName(folder) + u'/' + QLatin1String(recordformat::kFileName);
 }
 
 RecordFile::Reading RecordFile::readRecord() const
@@ -180,22 +207,21 @@ RecordFile::Reading RecordFile::readRecord() const
     Where at = where();
     if (!at.failure.isEmpty())
         return {{}, at.failure};
-    if (at.folder.isEmpty())
-        return {};
-    Descriptor folder = folderfiles::openPath(at.folder, O_PATH);
+    bool foreign = false;
+    Descriptor folder = open(at.place, O_PATH, false, &foreign);
     // Beside the program, what a store could not replace at this moment (a
     // link put there since the place was chosen) is not the player's record:
     // the read goes where a store would.
-    if (folder.valid() && m_forPlayer && at.place == Place::ProgramFolder &&
-        at.storeFailure.isEmpty() && trust::refusalToReplace(trust::resolve(folder.get())) != 0) {
+    if (folder.valid() && mayDivert(at.place, false) && at.storeFailure.isEmpty() &&
+        trust::refusalToReplace(trust::resolve(folder.get())) != 0) {
         at = where(true);
         if (!at.failure.isEmpty())
             return {{}, at.failure};
-        folder = folderfiles::openPath(at.folder, O_PATH);
+        folder = open(at.place, O_PATH, false, &foreign);
     }
-    if (!folder.valid() && errno != ENOENT && errno != ENOTDIR)
-        return {{}, reasons::forError(errno, at.place, reasons::Access::Read)};
-    return recordOrSeed(folder.get(), at.place, at.seedFolder);
+    if (!folder.valid() && (foreign || (errno != ENOENT && errno != ENOTDIR)))
+        return {{}, openFailure(errno, foreign, at.place, reasons::Access::Read)};
+    return recordOrSeed(folder.get(), at.place);
 }
 
 QStringList RecordFile::readRecordLines() const
@@ -210,21 +236,30 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     bool besideRefused = false;
+    // Why a store meant beside the program went to the data folder.
+    QString elsewhere;
+    auto divert = [&](const QString& why) {
+        besideRefused = true;
+        elsewhere = why;
+    };
     for (int attempt = 0;; ++attempt) {
         const Where at = where(besideRefused);
         if (!at.failure.isEmpty())
             return {Outcome::Failed, at.failure};
         if (!at.storeFailure.isEmpty())
             return {Outcome::Failed, at.storeFailure};
-        if (at.folder.isEmpty())
-            return {Outcome::Failed, reasons::notFound(at.place)};
         // The player's data folder is made by the first store; the program's
         // folder never is: one that went while the game ran stays gone.
         const bool create = at.place == Place::DataFolder;
-        const Descriptor folder = folderfiles::openPath(at.folder, O_RDONLY, create);
-        if (!folder.valid())
-            return {Outcome::Failed,
-                    create ? reasons::forError(errno, at.place) : reasons::unreachable(at.place)};
+        if (at.place == Place::ProgramFolder && m_folder.path().isEmpty())
+            return {Outcome::Failed, reasons::notFound(at.place)};
+        bool foreign = false;
+        const Descriptor folder = open(at.place, O_RDONLY, create, &foreign);
+        if (!folder.valid()) {
+            return {Outcome::Failed, create || foreign ? openFailure(errno, foreign, at.place,
+                                                                     reasons::Access::Write)
+                                                       : reasons::unreachable(at.place)};
+        }
 
         // The lock is on the folder of the file the store replaces: copies
         // whose records link to one file take turns on that file.
@@ -232,6 +267,12 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         const recordlock::Outcome lock = recordlock::lock(target.folder.get(), deadline);
         if (lock == recordlock::Outcome::HeldByPlayer)
             return {Outcome::Busy, {}};
+        // A lock someone else holds beside the program, where anyone who may
+        // read the folder may take one, is no reason to lose the win.
+        if (lock == recordlock::Outcome::HeldByOther && mayDivert(at.place, besideRefused)) {
+            divert(reasons::heldElsewhere());
+            continue;
+        }
         if (lock == recordlock::Outcome::HeldByOther)
             return {Outcome::Failed, reasons::heldElsewhere()};
         if (lock == recordlock::Outcome::Failed)
@@ -246,10 +287,11 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         // Beside the program, a store that may no longer replace what stands
         // there (a link put there meanwhile) goes where the rule sends a
         // record the player cannot keep there: the data folder.
-        if (m_forPlayer && at.place == Place::ProgramFolder && !besideRefused &&
-            trust::refusalToReplace(now) != 0) {
-            besideRefused = true;
-            continue;
+        if (mayDivert(at.place, besideRefused)) {
+            if (const int refusal = trust::refusalToReplace(now)) {
+                divert(refusalReason(now, refusal, at.place));
+                continue;
+            }
         }
         struct stat lockedFolder = {};
         struct stat nowFolder = {};
@@ -258,10 +300,10 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
                                 lockedFolder.st_dev == nowFolder.st_dev &&
                                 lockedFolder.st_ino == nowFolder.st_ino;
         const Where after = where(besideRefused);
-        if ((!sameFolder || after.folder != at.folder) && attempt < kPlaceAttempts)
+        if ((!sameFolder || after.place != at.place) && attempt < kPlaceAttempts)
             continue;
 
-        const Reading record = recordOrSeed(folder.get(), at.place, at.seedFolder);
+        const Reading record = recordOrSeed(folder.get(), at.place);
         if (!record.failure.isEmpty())
             return {Outcome::Failed, record.failure};
         if (!beats(record.lines))
@@ -269,9 +311,17 @@ RecordFile::storeIfBetter(const QString& name, const QString& moneyText,
         bool refused = false;
         StoreResult result =
             replace(now, at.place, recordformat::bytes(name, moneyText), locked, &refused);
-        if (refused && m_forPlayer && at.place == Place::ProgramFolder && !besideRefused) {
-            besideRefused = true;
+        if (refused && mayDivert(at.place, besideRefused)) {
+            // What stands there now says why better than the refused call.
+            const trust::Target there = trust::resolve(folder.get());
+            const int refusal = trust::refusalToReplace(there);
+            divert(refusal ? refusalReason(there, refusal, at.place) : result.reason);
             continue;
+        }
+        if (result.outcome == Outcome::Stored && at.besideRead && m_beside == Beside::Replaceable) {
+            result.elsewhere = elsewhere.isEmpty() ? refusalBeside() : elsewhere;
+            result.storedAt =
+                QFile::decodeName(m_dataFolder) + u'/' + QLatin1String(recordformat::kFileName);
         }
         return result;
     }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "heldfolder.h"
 #include "recordformat.h"
+#include "recordplace.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // The record file "ntgv.tgv" in one folder: two lines, the holder's name and the
 // money text, each ended by CR LF, in code page 1251. Every step of a read or a
@@ -23,13 +26,7 @@ public:
     // How long a store waits for another copy of the game to finish its own.
     static constexpr int kLockWaitMs = 3000;
 
-    // Whose folder holds the record: the reasons a player is given name it,
-    // and only the player's data folder is ever created.
-    enum class Place
-    {
-        ProgramFolder,
-        DataFolder,
-    };
+    using Place = RecordPlace;
 
     // What the record beside the program is to a player.
     enum class Beside
@@ -47,8 +44,17 @@ public:
     };
     struct StoreResult
     {
-        Outcome outcome = Outcome::Failed;
+        StoreResult(Outcome result = Outcome::Failed, QString why = {})
+            : outcome(result), reason(std::move(why))
+        {
+        }
+        Outcome outcome;
         QString reason; // for the player, in the game's language, when Failed
+        // The first record stored in the data folder, while the record read
+        // was the one beside the program, which is not the player's to
+        // replace: why, for the player, and the file's path. Empty otherwise.
+        QString elsewhere;
+        QString storedAt;
     };
 
     // What a read found: the lines, or why the record that stands there could
@@ -60,32 +66,32 @@ public:
         QString failure; // for the player, in the game's language; empty when read or absent
     };
 
-    // The record in `folder`, given as the bytes the system names it by. Until a
-    // record is stored there, it is read from `seedFolder` when one is given.
-    // An empty `folder` means none could be found: nothing is read, and every
-    // write is refused.
-    explicit RecordFile(QByteArray folder, Place place = Place::ProgramFolder,
-                        QByteArray seedFolder = {});
-    explicit RecordFile(const QString& folder);
+    // The record in `folder`, held from now on (see HeldFolder). A folder held
+    // by nothing means none could be found: nothing is read, and every write is
+    // refused.
+    explicit RecordFile(HeldFolder folder);
+    // The record in the folder `path`, held from now on; given as the bytes the
+    // system names it by, or as text.
+    explicit RecordFile(const QByteArray& path);
+    explicit RecordFile(const QString& path);
 
     // This player's record. Where it lives is decided afresh at each read and
     // each store, so that neither a later start nor a second copy can hide a
     // record once stored: the record in `dataFolder`, once one exists there;
-    // else the record beside the program in `programFolder`, when `beside`
-    // allows it and the player may replace it there; else the data folder,
-    // read from beside the program until the first record is stored. Without
-    // a data folder the record beside the program is read and none is
-    // stored; without a program folder, where the record beside it would be
-    // the player's, nothing is read or stored until the data folder holds
-    // one: a record stored elsewhere would hide the one that may be there.
-    static RecordFile forPlayer(const QByteArray& programFolder, const QByteArray& dataFolder,
+    // else the record beside the program in `programFolder` (the folder the
+    // program started from, held since), when `beside` allows it and the
+    // player may replace it there; else the data folder, read from beside the
+    // program until the first record is stored. Without a data folder the
+    // record beside the program is read and none is stored; without a
+    // program folder, where the record beside it would be the player's,
+    // nothing is read or stored until the data folder holds one: a record
+    // stored elsewhere would hide the one that may be there.
+    static RecordFile forPlayer(HeldFolder programFolder, const QByteArray& dataFolder,
                                 Beside beside);
 
     // The file's path as things stand now, for people; the program reaches the
     // file by its bytes, through descriptors, so no length of path hides it.
     QString path() const;
-    QByteArray folder() const;
-    Place place() const;
 
     // The file's lines, line 1 first, line ends removed, or why they could not
     // be read. CR LF, a lone LF and a lone CR each end a line; the end of the
@@ -109,12 +115,12 @@ public:
     // record counts as stored, even if the folder's sync then fails: what the
     // player is told matches what the file holds.
     //
-    // What the store believes: in a folder that others may write to, sticky or
-    // not, a link is followed only when the player or the folder's owner made
-    // it, as the kernel's protected_symlinks rule has it; a file reached through a
-    // link is written only when the player owns it or its folder is writable
-    // by its owner alone; and a file of another user's at the store's own
-    // hidden name is passed by, never a reason to fail.
+    // What the store believes: a link is followed only when the player or root
+    // made it, wherever it stands (trust.h); a file of another user's at the
+    // store's own hidden name is passed by, never a reason to fail. Beside the
+    // program, a record that turns out not to be the player's to replace (a
+    // link put there, a lock another user holds) is stored in the data folder
+    // instead, and the result says so.
     StoreResult storeIfBetter(const QString& name, const QString& moneyText,
                               const std::function<bool(const QStringList&)>& beats,
                               int waitMs = kLockWaitMs) const;
@@ -124,18 +130,30 @@ private:
     // player could not replace the record beside the program.
     struct Where
     {
-        QByteArray folder;
         Place place = Place::ProgramFolder;
-        QByteArray seedFolder;
         QString failure;      // the record's place could not be known: why
-        QString storeFailure; // read from `folder`, but no store can go anywhere: why
+        QString storeFailure; // read from `place`, but no store can go anywhere: why
+        // The data folder, which holds no record yet: the one beside the
+        // program is read.
+        bool besideRead = false;
     };
     Where where(bool besideRefused = false) const;
+    // The folder of `place`, opened with `flags`; on failure errno names the
+    // cause and `foreign` says whether someone else's link stood on the way.
+    Descriptor open(Place place, int flags, bool create, bool* foreign) const;
+    // The record of `place` in `folder`, or, in the player's data folder
+    // before a first record is stored there, the one beside the program.
+    Reading recordOrSeed(int folder, Place place) const;
+    // Whether a store beside the program goes to the data folder when the
+    // record there turns out not to be the player's to replace.
+    bool mayDivert(Place place, bool besideRefused) const;
+    // Why the player may not replace the record beside the program.
+    QString refusalBeside() const;
 
-    QByteArray m_folder;
-    Place m_place;
-    QByteArray m_seedFolder;
+    // The plain record's folder; for the player's record, the program's.
+    HeldFolder m_folder;
     // For the player's record, what `where()` decides from.
+    QByteArray m_dataFolder;
     bool m_forPlayer = false;
     Beside m_beside = Beside::Replaceable;
 };

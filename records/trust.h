@@ -7,13 +7,11 @@
 
 #include <sys/stat.h>
 
-// Whom the store believes: what stands at the record's name once its links
-// are followed as far as the player may follow them, and whether the player
-// may replace it. In a folder that others may write to, sticky or not, a link
-// is followed only when the player or the folder's owner made it, as the
-// kernel's protected_symlinks rule has it; a file reached through a link is
-// replaced only when it is the player's or its folder is writable by its
-// owner alone.
+// Whom the store believes. A link is followed only when the player or root
+// made it, wherever it stands and whatever the folder: at the record's name,
+// on the way to a link's target, and on the way to the player's data folder.
+// Someone else's link is never followed, so that no one can send the store,
+// or the game's reading, to a file of their choosing.
 namespace trust {
 
 enum class Found
@@ -21,7 +19,7 @@ enum class Found
     Nothing,    // no entry at the name: no record
     File,       // a regular file: the record
     NotRegular, // a device, a folder, a FIFO, a dangling link, links without end
-    Foreign,    // a link that someone else planted where others may write
+    Foreign,    // a link on the way that someone other than the player or root made
     Error,      // the name could not be looked at: see `error`
 };
 
@@ -33,7 +31,6 @@ struct Target
     int error = 0;
     Descriptor folder;
     QByteArray name;
-    bool throughLink = false;
     struct stat status = {};
 };
 
@@ -42,12 +39,21 @@ struct Target
 // that decode. A link must end at an existing regular file.
 Target resolve(int folder);
 
+// Opens the folder `path` one name at a time, each relative to the folder
+// before it (an absolute path from the root, a relative one from `at`), so
+// that no length of path is too long to reach, following only the links the
+// player or root made. With `create`, the missing folders on the way are
+// made, private as the XDG rules ask. On failure errno names the cause, and
+// `foreign`, when given, tells whether someone else's link stood on the way.
+Descriptor openFolder(int at, const QByteArray& path, int flags, bool create = false,
+                      bool* foreign = nullptr);
+
 // 0 when the player may replace what `target` found, else the error the
 // kernel would give, or one in its spirit.
 int refusalToReplace(const Target& target);
 
-// Whether the player may create or replace the record in the folder `path`:
-// what a store there would need, asked without writing anything.
-bool replaceableIn(const QByteArray& path);
+// Whether the player may create or replace the record in `folder`: what a
+// store there would need, asked without writing anything.
+bool replaceableIn(int folder);
 
 } // namespace trust

@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "game/boxes.h"
 #include "menuwindow.h"
+#include "places.h"
 #include "programwindows.h"
 #include "rules/randomsource.h"
 #include "setup.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     // application object, whose constructor connects to it. Each step's end
     // is traced for the bench.
     prepareProcess();
+    const HeldFolder folder = programFolder();
     armStartUpWatchdog();
     traceStartUp("main");
     if (const std::optional<int> status = answerCommandLine(argc, argv))
@@ -29,7 +31,8 @@ int main(int argc, char* argv[])
     if (windowSystem.platforms.isEmpty())
         return 1;
     traceStartUp("platform");
-    const ProgramSetUp program(argc, argv, {.problem = windowSystem.problem, .recordFolder = {}});
+    const ProgramSetUp program(
+        argc, argv, {.problem = windowSystem.problem, .recordFolder = {}, .programFolder = folder});
     if (const std::optional<int> status = refuseUnknownArguments())
         return *status;
 

@@ -6,27 +6,45 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
-QByteArray programFolder()
+namespace {
+
+// The program's own path, as the kernel knows it: the file it runs, else,
+// without /proc (a namespace that has none mounted), the name it was
+// executed by, resolved as the kernel resolved it then. Never argv[0], which
+// the caller chooses, nor a search of PATH. Empty when neither tells.
+QByteArray programPath()
 {
-#ifdef Q_OS_LINUX
     // Qt's applicationDirPath() is empty for a folder whose name is not valid
     // UTF-8: the link's bytes are taken as they are.
     char target[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
-    if (length > 0 && length < ssize_t(sizeof target)) {
-        const QByteArray program(target, length);
-        const qsizetype slash = program.lastIndexOf('/');
-        return slash < 0 ? QByteArray() : program.left(std::max<qsizetype>(slash, 1));
-    }
-    // Without /proc (a namespace that has none mounted), Qt finds the program
-    // from argv[0] and PATH, as a shell would have.
-    return QFile::encodeName(QCoreApplication::applicationDirPath());
-#else
-    return QFile::encodeName(QCoreApplication::applicationDirPath());
-#endif
+    if (length > 0 && length < ssize_t(sizeof target))
+        return QByteArray(target, length);
+    const auto* executed = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (!executed || !*executed)
+        return {};
+    char* resolved = ::realpath(executed, nullptr);
+    if (!resolved)
+        return {};
+    const QByteArray path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+} // namespace
+
+HeldFolder programFolder()
+{
+    const QByteArray program = programPath();
+    const qsizetype slash = program.lastIndexOf('/');
+    if (slash < 0)
+        return {};
+    return HeldFolder::open(program.left(std::max<qsizetype>(slash, 1)));
 }
 
 QByteArray playersDataFolder()
@@ -48,16 +66,16 @@ QByteArray playersDataFolder()
     return base + '/' + QFile::encodeName(QCoreApplication::applicationName());
 }
 
-RecordFile playersRecordFile()
+RecordFile playersRecordFile(const HeldFolder& folder)
 {
 #ifdef TORGOVANT_SHIPPED_RECORD_IS_SEED
-    return playersRecordFile(RecordFile::Beside::Seed);
+    return playersRecordFile(folder, RecordFile::Beside::Seed);
 #else
-    return playersRecordFile(RecordFile::Beside::Replaceable);
+    return playersRecordFile(folder, RecordFile::Beside::Replaceable);
 #endif
 }
 
-RecordFile playersRecordFile(RecordFile::Beside beside)
+RecordFile playersRecordFile(const HeldFolder& folder, RecordFile::Beside beside)
 {
-    return RecordFile::forPlayer(programFolder(), playersDataFolder(), beside);
+    return RecordFile::forPlayer(folder, playersDataFolder(), beside);
 }

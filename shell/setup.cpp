@@ -67,9 +67,11 @@ std::unique_ptr<LanguageTranslators> installLanguage()
     return language;
 }
 
-RecordFile placeRecord(const QString& folder)
+RecordFile placeRecord(const SetUpChoices& choices)
 {
-    RecordFile records = folder.isEmpty() ? playersRecordFile() : RecordFile(folder);
+    RecordFile records = !choices.recordFolder.isEmpty() ? RecordFile(choices.recordFolder)
+                         : choices.programFolder         ? playersRecordFile(*choices.programFolder)
+                                                         : playersRecordFile(programFolder());
     traceStartUp("record's place");
     return records;
 }
@@ -78,7 +80,7 @@ RecordFile placeRecord(const QString& folder)
 
 ProgramSetUp::ProgramSetUp(int& argc, char* argv[], const SetUpChoices& choices)
     : m_application(makeApplication(argc, argv, choices.problem)), m_language(installLanguage()),
-      m_records(placeRecord(choices.recordFolder))
+      m_records(placeRecord(choices))
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QApplication;
 
@@ -26,8 +27,11 @@ struct SetUpChoices
     // application object is made (see StartUpGuard); empty: Qt's first sentence.
     QString problem;
     // The folder that holds the record; empty: the player's record, where
-    // playersRecordFile() places it.
+    // playersRecordFile() places it, beside the program in `programFolder`.
     QString recordFolder;
+    // The folder the program started from, as programFolder() found it first
+    // thing; none: looked for at the set-up.
+    std::optional<HeldFolder> programFolder;
 };
 
 // The program set up, as the game, the tools the tests run and the bench all

@@ -86,6 +86,7 @@ private slots:
     void recordCheck();
     void higherRecordStoredMeanwhileIsKept();
     void failedRecordWriteSaysSoAndOpensNoWindow();
+    void aRecordStoredElsewhereSaysWhere();
     void aRecordThatCannotBeReadAsksNoName();
     void programEndingWhileABoxIsOpenSavesNothing();
     void windowGoneInsideAClockBoxGoesNoFurther_data();
@@ -922,6 +923,58 @@ void TestGameWindow::failedRecordWriteSaysSoAndOpensNoWindow()
              (QList<Shown>{
                  {BoxIcon::Error, QStringLiteral("Рекорд не сохранён: папка игры недоступна")}}));
     QCOMPARE(shown, 0);
+}
+
+// The record beside the program turns out not to be the player's to replace
+// while the name box is open: the win goes to the data folder, a box says
+// where and why, and the record window follows.
+void TestGameWindow::aRecordStoredElsewhereSaysWhere()
+{
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkdir(game));
+    const QString beside = game + QStringLiteral("/ntgv.tgv");
+    QFile seed(beside);
+    QVERIFY(seed.open(QIODevice::WriteOnly) && seed.write("Seed\r\n 100\r\n") == 12);
+    seed.close();
+    GameState state;
+    ScriptedRandom random;
+    FakeBoxes boxes;
+    const RecordFile records =
+        RecordFile::forPlayer(HeldFolder::open(QFile::encodeName(game)), QFile::encodeName(data),
+                              RecordFile::Beside::Replaceable);
+    QCOMPARE(records.path(), beside);
+    int shown = 0;
+    GameWindow window(state, random, boxes, records, [&] { ++shown; });
+    window.findChild<QLabel*>(QStringLiteral("denga"))->setText(QStringLiteral(" 4200"));
+    boxes.names = {QStringLiteral("Ann")};
+    // Root may write any folder: another user's link takes the record's place
+    // instead, which nobody follows.
+    QString why = QStringLiteral("нет прав на запись в папку игры");
+    boxes.whileOpen = [&] {
+        boxes.whileOpen = nullptr;
+        if (geteuid() != 0) {
+            QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+            return;
+        }
+        why = QStringLiteral("на пути к файлу рекорда стоит ссылка другого пользователя");
+        QVERIFY(QFile::remove(beside));
+        QVERIFY(::symlink("/dev/null", QFile::encodeName(beside).constData()) == 0);
+        QVERIFY(::lchown(QFile::encodeName(beside).constData(), 65533, 65533) == 0);
+    };
+    window.checkRecord();
+    QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString stored = data + QStringLiteral("/ntgv.tgv");
+    QCOMPARE(
+        boxes.shown,
+        (QList<Shown>{
+            {BoxIcon::Information,
+             QStringLiteral("Рекорд сохранён в %1, а не в папке игры: %2").arg(stored, why)}}));
+    QCOMPARE(shown, 1);
+    QCOMPARE(records.readRecordLines(), (QStringList{"Ann", " 4200"}));
+    QCOMPARE(records.path(), stored);
 }
 
 // Something stands at the record's name that cannot be read as a record: it

@@ -47,6 +47,13 @@ enum class Situation
 };
 
 const QString kNotRegular = QStringLiteral("файл рекорда не является обычным файлом");
+// What a store says of a first record that went to the data folder, while
+// the one read was beside the program, and why it went there.
+const QString kElsewhere = QStringLiteral("stored elsewhere: ");
+const QString kNoRightBeside = QStringLiteral("нет прав на запись в папку игры");
+const QString kReadOnlyBeside = QStringLiteral("файл рекорда доступен только для чтения");
+const QString kForeignLink =
+    QStringLiteral("на пути к файлу рекорда стоит ссылка другого пользователя");
 constexpr uid_t kNobody = 65534;
 // A second user who is neither root nor the player, with no entry in passwd.
 constexpr uid_t kOther = 65533;
@@ -341,8 +348,12 @@ private slots:
     void aLinkIntoAFolderNamedInAnotherCodePage();
     void anUnreadableRecordIsNeverReplaced_data();
     void anUnreadableRecordIsNeverReplaced();
-    void aLinkPlantedInASharedFolderIsNotFollowed_data();
-    void aLinkPlantedInASharedFolderIsNotFollowed();
+    void aLinkIsFollowedOnlyWhenThePlayerOrRootMadeIt_data();
+    void aLinkIsFollowedOnlyWhenThePlayerOrRootMadeIt();
+    void theDataFolderFollowsOnlyThePlayersOrRootsLinks_data();
+    void theDataFolderFollowsOnlyThePlayersOrRootsLinks();
+    void theProgramsFolderIsTheOneItStartedFrom();
+    void rootReplacesAFileInAnotherUsersStickyFolder();
     void anotherUsersFileAtTheHiddenNameIsPassedBy_data();
     void anotherUsersFileAtTheHiddenNameIsPassedBy();
     void aSecondCopyFindsTheRecordTheFirstStored();
@@ -387,6 +398,7 @@ void TestRecordFile::readsLines_data()
     QTest::newRow("old Mac line ends") << QByteArray("a\r 1\r") << QStringList{"a", " 1"};
     QTest::newRow("CR before CR LF") << QByteArray("a\r\r\n 1") << QStringList{"a", "", " 1"};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\r 1") << QStringList{"a", "", " 1"};
+    QTest::newRow("two LFs are two ends") << QByteArray("a\n\n 1") << QStringList{"a", "", " 1"};
     QTest::newRow("ё and Ё") << cp1251("Пётр Ёлкин\r\n 1\r\n") << QStringList{"Пётр Ёлкин", " 1"};
     QTest::newRow("NUL bytes") << QByteArray("a\0b\r\n 1", 7)
                                << QStringList{QString::fromLatin1("a\0b", 3), " 1"};
@@ -768,8 +780,10 @@ void TestRecordFile::onlyTheStoresOwnNewFileIsRemoved()
                            ".ntgv.tgv.a1B2c3", "ntgv.tgv.lock",   "other.a1B2c3"};
     for (const QString& name : kept)
         put(m_dir->filePath(name), "x");
-    // What a store killed before its rename leaves: the one name it uses.
+    // What stores killed before their rename leave: the one name a store
+    // uses, and the same made unique, where another user held that name.
     put(m_dir->filePath(".ntgv.tgv.torgovant-new"), "Half");
+    put(m_dir->filePath(".ntgv.tgv.torgovant-new.a1B2c3d4"), "Half");
 
     const auto result =
         RecordFile(m_dir->path())
@@ -800,7 +814,7 @@ void TestRecordFile::systemWideInstallStoresInTheDataFolder()
                  .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")},
                       kAsPlayer)
                  .lines,
-             QStringList{QStringLiteral("stored: ")});
+             QStringList{kElsewhere + kReadOnlyBeside});
     QCOMPARE(readBytes(place.home + "/.local/share/torgovant/ntgv.tgv"),
              QByteArray("Ann\r\n 500\r\n"));
     QCOMPARE(readBytes(place.record()), seed);
@@ -851,12 +865,17 @@ void TestRecordFile::aStoredRecordIsNeverHiddenByALaterStart()
         return place.run({QStringLiteral("store"), name, money}, kAsPlayer).lines;
     };
 
+    // The first record the data folder gets says where it went.
+    const QStringList first{besideWritableFirst ? QStringLiteral("stored: ")
+                                                : kElsewhere + kNoRightBeside};
+    const QStringList second{besideWritableFirst ? kElsewhere + kNoRightBeside
+                                                 : QStringLiteral("stored: ")};
     besideWritable(besideWritableFirst);
-    QCOMPARE(store("First", " 500"), QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(store("First", " 500"), first);
     besideWritable(!besideWritableFirst);
     QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"First", " 500"}));
     QCOMPARE(store("Lower", " 300"), QStringList{QStringLiteral("not better: ")});
-    QCOMPARE(store("Second", " 700"), QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(store("Second", " 700"), second);
     besideWritable(besideWritableFirst);
     QCOMPARE(place.run({QStringLiteral("read")}, kAsPlayer).lines, (QStringList{"Second", " 700"}));
 
@@ -877,7 +896,7 @@ void TestRecordFile::anotherOwnersRecordInAStickyFolderGoesToTheDataFolder()
                  .run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")},
                       kAsPlayer)
                  .lines,
-             QStringList{QStringLiteral("stored: ")});
+             QStringList{kElsewhere + kNoRightBeside});
     QCOMPARE(readBytes(place.record()), QByteArray("Root\r\n 100\r\n"));
     QCOMPARE(readBytes(place.dataRecord()), QByteArray("Ann\r\n 500\r\n"));
 }
@@ -946,7 +965,7 @@ void TestRecordFile::dataFolderComesFromTheEnvironmentsBytes()
     options.env = {{"HOME", homePath}, {"XDG_DATA_HOME", dataHome.replace("@", place.root())}};
     const auto run = place.run(
         {QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options);
-    QCOMPARE(run.lines, QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(run.lines, QStringList{kElsewhere + kNoRightBeside});
     QCOMPARE(readBytes(place.root() + '/' + stored), QByteArray("Ann\r\n 500\r\n"));
     // Nothing below the working directory, nothing in a mangled sibling tree.
     QCOMPARE(tree(place.work), QStringList{});
@@ -1270,41 +1289,51 @@ void TestRecordFile::anUnreadableRecordIsNeverReplaced()
         QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
 }
 
-void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed_data()
+void TestRecordFile::aLinkIsFollowedOnlyWhenThePlayerOrRootMadeIt_data()
 {
-    QTest::addColumn<mode_t>("folderMode"); // the program's folder, root's, group kPlayers
+    QTest::addColumn<uid_t>("folderOwner"); // the program's folder's, group kPlayers
+    QTest::addColumn<mode_t>("folderMode");
     QTest::addColumn<uid_t>("player");
     QTest::addColumn<uid_t>("linkOwner");
     // "home": the player's own file; "secret": root's, 0640; "theirs": another
     // user's, 0666, in a folder all may write to
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("followed");
-    // Sticky and writable by all, like /tmp; or a shared games folder that
-    // the players' group may write to, not sticky.
-    const std::pair<const char*, mode_t> folders[] = {{"sticky", 01777}, {"group-writable", 02775}};
-    for (const auto& [kind, mode] : folders) {
-        auto row = [kind = kind](const char* name) -> QTestData& {
-            return QTest::addRow("%s folder: %s", kind, name);
+    // Whatever the folder: sticky and writable by all, like /tmp; a shared
+    // games folder that the players' group may write to; a folder of another
+    // user's, which no one else may write; the player's own.
+    struct Folder
+    {
+        const char* kind;
+        uid_t owner;
+        mode_t mode;
+    };
+    const Folder folders[] = {{"sticky", 0, 01777},
+                              {"group-writable", 0, 02775},
+                              {"another user's", kOther, 0755},
+                              {"the player's", kNobody, 0755}};
+    for (const Folder& folder : folders) {
+        auto row = [&folder](const char* name) -> QTestData& {
+            return QTest::addRow("%s folder: %s", folder.kind, name) << folder.owner << folder.mode;
         };
         row("another user's link to the player's file")
-            << mode << kNobody << kOther << QStringLiteral("home") << false;
+            << kNobody << kOther << QStringLiteral("home") << false;
         row("another user's link to root's file, root playing")
-            << mode << uid_t(0) << kOther << QStringLiteral("secret") << false;
-        row("the player's own link")
-            << mode << kNobody << kNobody << QStringLiteral("home") << true;
-        row("the folder owner's link")
-            << mode << kNobody << uid_t(0) << QStringLiteral("home") << true;
-        // Followed, but what it reaches is neither the player's nor in a folder
-        // only its owner may change.
+            << uid_t(0) << kOther << QStringLiteral("secret") << false;
+        row("the player's own link") << kNobody << kNobody << QStringLiteral("home") << true;
+        row("root's link") << kNobody << uid_t(0) << QStringLiteral("home") << true;
+        // The player chose where the record goes.
         row("the player's link to another user's file in a folder all may write")
-            << mode << kNobody << kNobody << QStringLiteral("theirs") << false;
+            << kNobody << kNobody << QStringLiteral("theirs") << true;
     }
 }
 
-// The program's folder is one that others may write to, like /tmp or a
-// shared games folder; the record's name there is a link.
-void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
+// The record's name in the program's folder is a link: followed when the
+// player or root made it, whatever the folder, and else passed by, the win
+// going to the data folder.
+void TestRecordFile::aLinkIsFollowedOnlyWhenThePlayerOrRootMadeIt()
 {
+    QFETCH(uid_t, folderOwner);
     QFETCH(mode_t, folderMode);
     QFETCH(uid_t, player);
     QFETCH(uid_t, linkOwner);
@@ -1314,7 +1343,7 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
         QSKIP("links of other users need root to make");
     Playground place;
     QVERIFY(place.ready());
-    QVERIFY(::chown(place.game.constData(), 0, kPlayers) == 0);
+    QVERIFY(::chown(place.game.constData(), folderOwner, kPlayers) == 0);
     QVERIFY(::chmod(place.game.constData(), folderMode) == 0);
     QByteArray file;
     QByteArray before;
@@ -1343,7 +1372,7 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
     QCOMPARE(
         place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}, options)
             .lines,
-        QStringList{QStringLiteral("stored: ")});
+        QStringList{followed ? QStringLiteral("stored: ") : kElsewhere + kForeignLink});
     struct stat link = {};
     QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
     const QByteArray stored = "Ann\r\n 500\r\n";
@@ -1356,6 +1385,133 @@ void TestRecordFile::aLinkPlantedInASharedFolderIsNotFollowed()
     }
     // The next start reads what was stored, never through the planted link.
     QCOMPARE(place.run({QStringLiteral("read")}, options).lines, (QStringList{"Ann", " 500"}));
+}
+
+void TestRecordFile::theDataFolderFollowsOnlyThePlayersOrRootsLinks_data()
+{
+    QTest::addColumn<QString>("link"); // what the other user's data folder holds
+    QTest::addColumn<uid_t>("linkOwner");
+    QTest::addColumn<bool>("followed");
+    const QString atName = QStringLiteral("the record's name a link to the player's file");
+    const QString onTheWay = QStringLiteral("the data folder a link to the player's folder");
+    QTest::newRow("another user's link at the record's name") << atName << kOther << false;
+    QTest::newRow("another user's link on the way") << onTheWay << kOther << false;
+    QTest::newRow("the player's link at the record's name") << atName << kNobody << true;
+    QTest::newRow("root's link on the way") << onTheWay << uid_t(0) << true;
+}
+
+// XDG_DATA_HOME names a folder another user made, and that user put a link
+// in it, at the record's name or in the data folder's place, to a file of
+// the player's: a link of theirs is not followed, to read or to write.
+void TestRecordFile::theDataFolderFollowsOnlyThePlayersOrRootsLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(uid_t, linkOwner);
+    QFETCH(bool, followed);
+    if (!isRoot())
+        QSKIP("links of other users need root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    // Beside the program is not the player's: the record is the data folder's.
+    QVERIFY(writeBytes(place.record(), "Seed\r\n 100\r\n"));
+    const QByteArray theirs = place.root() + "/x";
+    const QByteArray data = theirs + "/torgovant";
+    QVERIFY(::mkdir(theirs.constData(), 0755) == 0);
+    QVERIFY(::chown(theirs.constData(), kOther, kOther) == 0);
+    // A file of the player's that a record could overwrite: a profile, or,
+    // in a folder of the player's, a record of another game's install.
+    QByteArray file;
+    const QByteArray before = "PATH=/usr/bin\nexport PATH\n";
+    if (link.startsWith(QLatin1String("the record's name"))) {
+        QVERIFY(::mkdir(data.constData(), 0755) == 0);
+        QVERIFY(::chown(data.constData(), kOther, kOther) == 0);
+        file = place.home + "/.profile";
+        QVERIFY(::symlink(file.constData(), (data + "/ntgv.tgv").constData()) == 0);
+        QVERIFY(::lchown((data + "/ntgv.tgv").constData(), linkOwner, linkOwner) == 0);
+    } else {
+        const QByteArray mine = place.home + "/other-game";
+        QVERIFY(::mkdir(mine.constData(), 0755) == 0);
+        QVERIFY(::chown(mine.constData(), kNobody, kNobody) == 0);
+        file = mine + "/ntgv.tgv";
+        QVERIFY(::symlink(mine.constData(), data.constData()) == 0);
+        QVERIFY(::lchown(data.constData(), linkOwner, linkOwner) == 0);
+    }
+    QVERIFY(writeBytes(file, before, 0644));
+    QVERIFY(::chown(file.constData(), kNobody, kNobody) == 0);
+
+    Playground::Options options;
+    options.asPlayer = true;
+    options.env = {{"XDG_DATA_HOME", theirs}};
+    const QString foreign = kForeignLink;
+    const QStringList read = place.run({QStringLiteral("read")}, options).lines;
+    const QStringList stored =
+        place
+            .run({QStringLiteral("store"), QStringLiteral("Me"), QStringLiteral(" 100500")},
+                 options)
+            .lines;
+    if (followed) {
+        QCOMPARE(read, (QStringList{"PATH=/usr/bin", "export PATH"}));
+        QCOMPARE(stored, QStringList{QStringLiteral("stored: ")});
+        QCOMPARE(readBytes(file), QByteArray("Me\r\n 100500\r\n"));
+    } else {
+        QCOMPARE(read, QStringList{QStringLiteral("unreadable: ") + foreign});
+        QCOMPARE(stored, QStringList{QStringLiteral("failed: ") + foreign});
+        QCOMPARE(readBytes(file), before);
+    }
+    QCOMPARE(readBytes(place.record()), QByteArray("Seed\r\n 100\r\n"));
+}
+
+// The program's folder is renamed while the game runs, and another folder
+// put in its place, with a link at the record's name: the store goes to the
+// folder the program started from, whatever now has its name.
+void TestRecordFile::theProgramsFolderIsTheOneItStartedFrom()
+{
+    if (!isRoot())
+        QSKIP("another user needs root to become");
+    Playground place;
+    QVERIFY(place.ready());
+    // A parent folder others may write to, the program's folder the player's.
+    QVERIFY(::chmod(place.root().constData(), 0777) == 0);
+    QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
+    const QByteArray profile = place.home + "/.profile";
+    QVERIFY(writeBytes(profile, "PATH=/usr/bin\n", 0644));
+    QVERIFY(::chown(profile.constData(), kNobody, kNobody) == 0);
+    QProcess* store = place.start({QStringLiteral("store"), QStringLiteral("P"),
+                                   QStringLiteral(" 777"), QStringLiteral("--after-go")},
+                                  kAsPlayer);
+    QVERIFY(store->waitForReadyRead(30000) && store->readLine() == "ready\n");
+    const QString swap = QStringLiteral("cd '%1' && mv game old && mkdir game && ln -s '%2' "
+                                        "game/ntgv.tgv")
+                             .arg(QFile::decodeName(place.root()), QFile::decodeName(profile));
+    QCOMPARE(QProcess::execute(QStringLiteral("setpriv"),
+                               Playground::asUser(kOther).mid(1) +
+                                   QStringList{QStringLiteral("sh"), QStringLiteral("-c"), swap}),
+             0);
+    store->write("\n");
+    QVERIFY(store->waitForFinished(30000));
+    QCOMPARE(store->readAllStandardOutput(), QByteArray("stored: \n"));
+    QCOMPARE(readBytes(profile), QByteArray("PATH=/usr/bin\n"));
+    QCOMPARE(readBytes(place.root() + "/old/ntgv.tgv"), QByteArray("P\r\n 777\r\n"));
+    QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
+}
+
+// Root stores in another user's sticky folder, over that user's file: root
+// may, as the kernel lets root replace any file there.
+void TestRecordFile::rootReplacesAFileInAnotherUsersStickyFolder()
+{
+    if (!isRoot())
+        QSKIP("another user's folder needs root to make");
+    Playground place;
+    QVERIFY(place.ready());
+    QVERIFY(::chown(place.game.constData(), kOther, kOther) == 0);
+    QVERIFY(::chmod(place.game.constData(), 01777) == 0);
+    QVERIFY(writeBytes(place.record(), "Theirs\r\n 100\r\n", 0666));
+    QVERIFY(::chown(place.record().constData(), kOther, kOther) == 0);
+    QCOMPARE(
+        place.run({QStringLiteral("store"), QStringLiteral("Root"), QStringLiteral(" 500")}).lines,
+        QStringList{QStringLiteral("stored: ")});
+    QCOMPARE(readBytes(place.record()), QByteArray("Root\r\n 500\r\n"));
+    QVERIFY(!QFile::exists(QFile::decodeName(place.dataRecord())));
 }
 
 void TestRecordFile::anotherUsersFileAtTheHiddenNameIsPassedBy_data()
@@ -1432,7 +1588,7 @@ void TestRecordFile::aSecondCopyFindsTheRecordTheFirstStored()
     QCOMPARE(
         place.run({QStringLiteral("store"), QStringLiteral("A"), QStringLiteral(" 500")}, kAsPlayer)
             .lines,
-        QStringList{QStringLiteral("stored: ")});
+        QStringList{kElsewhere + kReadOnlyBeside});
     QVERIFY(::chmod(place.record().constData(), 0644) == 0);
     b->write("\n");
     QVERIFY(b->waitForFinished(30000));
@@ -1516,7 +1672,7 @@ void TestRecordFile::aLongHomeHidesNoRecord()
 
     // Beside the program is root's: the record goes to the data folder.
     QCOMPARE(run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500")}),
-             QStringList{QStringLiteral("stored: ")});
+             QStringList{kElsewhere + kNoRightBeside});
     // Now beside the program is the player's: the stored record is still the one.
     QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
     QCOMPARE(run({QStringLiteral("read")}), (QStringList{"Ann", " 500"}));
@@ -1531,44 +1687,71 @@ void TestRecordFile::aLongHomeHidesNoRecord()
 void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy_data()
 {
     QTest::addColumn<uid_t>("holder");
+    QTest::addColumn<bool>("inDataFolder"); // the record and the lock; else beside the program
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("another user") << kOther
-                                  << QStringLiteral("failed: файл рекорда занят другой программой");
+    QTest::addColumn<QByteArray>("beside"); // the record beside the program afterwards
+    QTest::addColumn<QByteArray>("data");   // the data folder's afterwards
+    const QByteArray old = "Old\r\n 1\r\n";
+    const QByteArray won = "Ann\r\n 500\r\n";
+    const QByteArray none = "<missing>";
+    // Beside the program, where anyone who may read the folder may lock it,
+    // the win goes to the data folder and says why.
+    QTest::newRow("another user, beside the program")
+        << kOther << false
+        << QStringLiteral("stored elsewhere: файл рекорда занят другой программой") << old << won;
     // A process of the player's own: taken for another copy of the game, as
     // the player may end it.
-    QTest::newRow("the player's own process") << kNobody << QStringLiteral("busy: ");
+    QTest::newRow("the player's own process, beside the program")
+        << kNobody << false << QStringLiteral("busy: ") << old << none;
+    // The data folder has no place after it to go to.
+    QTest::newRow("another user, in the data folder")
+        << kOther << true << QStringLiteral("failed: файл рекорда занят другой программой")
+        << QByteArray("Seed\r\n 0\r\n") << old;
 }
 
-// Anyone who may read the program's folder may lock it. Only a holder known
-// to be the player's own is called another copy of the game.
+// Only a holder of the lock known to be the player's own is called another
+// copy of the game.
 void TestRecordFile::aLockOfAnotherUsersIsNotAnotherCopy()
 {
     QFETCH(uid_t, holder);
+    QFETCH(bool, inDataFolder);
     QFETCH(QString, outcome);
+    QFETCH(QByteArray, beside);
+    QFETCH(QByteArray, data);
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty(), "flock is needed");
     if (!isRoot())
         QSKIP("a second user needs root");
     Playground place;
     QVERIFY(place.ready());
     QVERIFY(::chown(place.game.constData(), kNobody, kNobody) == 0);
-    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    QVERIFY(writeBytes(place.record(), inDataFolder ? "Seed\r\n 0\r\n" : "Old\r\n 1\r\n"));
     QVERIFY(::chown(place.record().constData(), kNobody, kNobody) == 0);
+    QByteArray locked = place.game;
+    if (inDataFolder) {
+        locked = place.home + "/.local/share/torgovant";
+        QVERIFY(QDir().mkpath(QFile::decodeName(locked)));
+        QVERIFY(writeBytes(place.dataRecord(), "Old\r\n 1\r\n"));
+        QProcess::execute(
+            QStringLiteral("chown"),
+            {QStringLiteral("-R"), QStringLiteral("65534:65534"), QFile::decodeName(place.home)});
+    }
     QProcess locker;
     locker.start(QStringLiteral("setpriv"),
                  Playground::asUser(holder).mid(1) +
-                     QStringList{QStringLiteral("flock"), QFile::decodeName(place.game),
+                     QStringList{QStringLiteral("flock"), QFile::decodeName(locked),
                                  QStringLiteral("sh"), QStringLiteral("-c"),
                                  QStringLiteral("echo held; exec sleep 60")});
     QVERIFY(locker.waitForReadyRead(30000));
     QCOMPARE(locker.readLine(), QByteArray("held\n"));
     const auto run =
         place.run({QStringLiteral("store"), QStringLiteral("Ann"), QStringLiteral(" 500"),
-                   QStringLiteral("--here"), QStringLiteral("--wait"), QStringLiteral("300")},
+                   QStringLiteral("--wait"), QStringLiteral("300")},
                   kAsPlayer);
     locker.kill();
     locker.waitForFinished();
     QCOMPARE(run.lines, QStringList{outcome});
-    QCOMPARE(readBytes(place.record()), QByteArray("Old\r\n 1\r\n"));
+    QCOMPARE(readBytes(place.record()), beside);
+    QCOMPARE(readBytes(place.dataRecord()), data);
 }
 
 // Another user puts a link in the record's place in a sticky folder after the
@@ -1594,7 +1777,7 @@ void TestRecordFile::aLinkPutInPlaceDuringAStoreSendsItToTheDataFolder()
     store->write("\n");
     QVERIFY(store->waitForFinished(30000));
     QCOMPARE(QString::fromUtf8(store->readAllStandardOutput()).trimmed(),
-             QStringLiteral("stored:"));
+             kElsewhere + kForeignLink);
     QCOMPARE(readBytes(profile), QByteArray("PATH=/usr/bin\n"));
     struct stat link = {};
     QVERIFY(::lstat(place.record().constData(), &link) == 0 && S_ISLNK(link.st_mode));
@@ -1606,19 +1789,25 @@ void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden_data()
     QTest::addColumn<QString>("start"); // how the tool is started, in a namespace without /proc
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("read");
-    // Found as Qt finds a program from its name: the record beside it stands.
+    const QStringList notBetter{QStringLiteral("not better: ")};
+    const QStringList holder{QStringLiteral("Holder"), QStringLiteral(" 999999")};
+    // Found from the name the kernel executed, whatever argv[0] says.
     QTest::newRow("named by its path")
-        << QStringLiteral("exec \"$0\" \"$@\"") << QStringList{QStringLiteral("not better: ")}
-        << QStringList{QStringLiteral("Holder"), QStringLiteral(" 999999")};
-    // Not found at all: nothing is stored where it would hide that record.
+        << QStringLiteral("exec \"$0\" \"$@\"") << notBetter << holder;
+    QTest::newRow("named as a program on the PATH")
+        << QStringLiteral("exec -a ls \"$0\" \"$@\"") << notBetter << holder;
     QTest::newRow("named by nothing it can be found by")
-        << QStringLiteral("exec -a nowhere-torgovant \"$0\" \"$@\"")
+        << QStringLiteral("exec -a nowhere-torgovant \"$0\" \"$@\"") << notBetter << holder;
+    // Not found at all: nothing is stored where it would hide that record.
+    QTest::newRow("its path unresolvable")
+        << QStringLiteral("exec strace -f -qq -o /dev/null -e trace=readlink "
+                          "-e inject=readlink:error=EACCES \"$0\" \"$@\"")
         << QStringList{QStringLiteral("failed: папка игры не найдена")}
         << QStringList{QStringLiteral("unreadable: папка игры не найдена")};
 }
 
 // The program's folder is read from /proc/self/exe; a mount namespace
-// without /proc has none.
+// without /proc has none, and the name the kernel executed tells instead.
 void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden()
 {
     QFETCH(QString, start);

@@ -184,6 +184,10 @@
         <extracomment>The game window to a screen reader: %1 is its title, Torgovant.</extracomment>
         <translation>%1, game</translation>
     </message>
+    <message>
+        <source>Рекорд сохранён в %1, а не в папке игры: %2</source>
+        <translation>Record saved in %1, not in the game folder: %2</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -293,6 +297,10 @@
     <message>
         <source>не удалось заблокировать файл рекорда</source>
         <translation>the record file could not be locked</translation>
+    </message>
+    <message>
+        <source>на пути к файлу рекорда стоит ссылка другого пользователя</source>
+        <translation>a link made by another user stands on the way to the record file</translation>
     </message>
 </context>
 <context>

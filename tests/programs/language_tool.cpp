@@ -76,8 +76,9 @@ int main(int argc, char* argv[])
         std::fputs("usage: language_tool FOLDER NAME\n", stderr);
         return 2;
     }
-    const ProgramSetUp program(argc, argv,
-                               {.problem = {}, .recordFolder = QString::fromLocal8Bit(argv[1])});
+    const ProgramSetUp program(
+        argc, argv,
+        {.problem = {}, .recordFolder = QString::fromLocal8Bit(argv[1]), .programFolder = {}});
     say(QStringLiteral("language"), program.language().language());
 
     DefaultRandomSource random;

@@ -13,7 +13,10 @@
 //                                     --think widens the time between the
 //                                     reading and the writing; with
 //                                     --go-after-read it says "read" there and
-//                                     waits for a line, the first time
+//                                     waits for a line, the first time; says
+//                                     "OUTCOME: REASON", or "stored elsewhere:
+//                                     WHY" for a record that went to the data
+//                                     folder during the store
 //   record_tool hold                  holds the record's lock until killed
 // With --here, the record beside the tool, whoever may write there; with
 // --seed, the record as a distribution's install finds it, where the file
@@ -61,14 +64,15 @@ const char* outcomeName(RecordFile::Outcome outcome)
 int main(int argc, char* argv[])
 {
     prepareProcess();
+    const HeldFolder folder = programFolder();
     QCoreApplication app(argc, argv);
     nameApplication();
     QStringList arguments = app.arguments().mid(1);
     const bool here = arguments.removeAll(QStringLiteral("--here"));
     const bool seed = arguments.removeAll(QStringLiteral("--seed"));
-    const RecordFile records = here   ? RecordFile(programFolder())
-                               : seed ? playersRecordFile(RecordFile::Beside::Seed)
-                                      : playersRecordFile();
+    const RecordFile records = here   ? RecordFile(folder)
+                               : seed ? playersRecordFile(folder, RecordFile::Beside::Seed)
+                                      : playersRecordFile(folder);
     const QString command = arguments.value(0);
 
     if (command == QLatin1String("read")) {
@@ -118,8 +122,11 @@ int main(int argc, char* argv[])
                 return beatsRecord(lines, value);
             },
             waitMs);
-        say(QString::fromLatin1(outcomeName(result.outcome)) + QStringLiteral(": ") +
-            result.reason);
+        if (!result.elsewhere.isEmpty())
+            say(QStringLiteral("stored elsewhere: ") + result.elsewhere);
+        else
+            say(QString::fromLatin1(outcomeName(result.outcome)) + QStringLiteral(": ") +
+                result.reason);
         return 0;
     }
     if (command == QLatin1String("hold")) {
