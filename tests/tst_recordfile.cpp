@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -587,8 +586,7 @@ void TestRecordFile::writerRefusesWhatIsNotItsFile_data()
         << QStringList{QStringLiteral("target: Ann\r\n 500\r\n")};
     QTest::newRow("link to a device")
         << Situation::LinkToDevice << QStringLiteral("failed: ") + kNotRegular
-        << QStringList{QStringLiteral("ntgv.tgv -> outside/null"), tool}
-        << QStringList{QStringLiteral("null (device)")};
+        << QStringList{QStringLiteral("ntgv.tgv -> dev/null"), tool} << QStringList{};
     QTest::newRow("dangling link")
         << Situation::DanglingLink << QStringLiteral("failed: ") + kNotRegular
         << QStringList{QStringLiteral("ntgv.tgv -> outside/missing"), tool} << QStringList{};
@@ -631,10 +629,8 @@ void TestRecordFile::writerRefusesWhatIsNotItsFile()
         link("target");
         break;
     case Situation::LinkToDevice:
-        if (!isRoot())
-            QSKIP("making a device node needs root");
-        QVERIFY(::mknod((place.outside + "/null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
-        link("null");
+        // The system's own: making a device needs root outside a user namespace.
+        QVERIFY(::symlink("/dev/null", place.record().constData()) == 0);
         break;
     case Situation::DanglingLink:
         link("missing");
@@ -1821,15 +1817,18 @@ void TestRecordFile::withoutProcTheRecordBesideTheProgramIsNeverHidden()
     QVERIFY(writeBytes(place.record(), record));
     Playground::Options options;
     // Propagation unchanged, as a chroot's root is no mount point to change,
-    // and /proc made private before it goes, so that its unmounting stays in
-    // the namespace.
+    // and /proc made private, then covered by an empty file system, so that
+    // the cover stays in the namespace: a /proc inherited into a user
+    // namespace cannot be unmounted there.
     options.wrapper = {QStringLiteral("unshare"),
                        QStringLiteral("--mount"),
                        QStringLiteral("--propagation"),
                        QStringLiteral("unchanged"),
                        QStringLiteral("bash"),
                        QStringLiteral("-c"),
-                       QStringLiteral("mount --make-private /proc && umount -l /proc && ") + start};
+                       QStringLiteral("mount --make-private /proc && "
+                                      "mount -t tmpfs -o size=4k,mode=0555 none /proc && ") +
+                           start};
     QCOMPARE(
         place.run({QStringLiteral("store"), QStringLiteral("Low"), QStringLiteral(" 900")}, options)
             .lines,

@@ -13,9 +13,10 @@ run_pkgs=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l
           qt6-qpa-plugins qt6-wayland qt6-translations-l10n libxcb1-dev libgl-dev fonts-liberation)
 # The unit suites of `make check` also need the locale sources their Russian
 # locale is made from, strace, which makes system calls of a store fail,
-# man-db, which renders the manual pages, and clang-format, whose gate the
-# lint's own test tries.
-check_pkgs=("${run_pkgs[@]}" locales strace man-db clang-format)
+# man-db, which renders the manual pages, clang-format, whose gate the lint's
+# own test tries, and uidmap, whose newuidmap gives a contributor who is not
+# root the other users of the record suite in a user namespace.
+check_pkgs=("${run_pkgs[@]}" locales strace man-db clang-format uidmap)
 # The whole gate also needs the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
 # there, the tools that drive and photograph them, the metadata validators,

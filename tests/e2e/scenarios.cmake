@@ -6,8 +6,8 @@
 # names itself (check-install.sh --scenarios). A harness that cannot list its
 # scenarios, or is not built yet, leaves one test in their place that fails.
 # Given by tests/CMakeLists.txt: harness, install_check, suffix, runtime (the
-# folder of the scenarios' runtime folders) and environment (what each
-# scenario is given).
+# folder of the scenarios' runtime folders), environment (what each scenario
+# is given) and skip_line (QtTest's line for a skipped test).
 cmake_policy(VERSION 3.22)
 set(listing e2e_scenarios${suffix})
 if(NOT EXISTS "${harness}")
@@ -37,6 +37,6 @@ foreach(function IN LISTS functions)
   add_test(${name} "${harness}" ${function})
   # A scenario that skips fails: QtTest ends a skipped run with status 0.
   set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 120
-    FAIL_REGULAR_EXPRESSION "SKIP   : TestEndToEnd::"
+    FAIL_REGULAR_EXPRESSION "${skip_line}"
     ENVIRONMENT "XDG_RUNTIME_DIR=${runtime}/runtime-${name};${environment}")
 endforeach()
