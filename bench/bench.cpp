@@ -2,7 +2,8 @@
 // Measures what a running game costs against the least its design can cost.
 // Run without arguments (`make bench`): starts its own Xvfb, runs each figure
 // in a child process and prints one table; `--start-only` leaves out the idle
-// figures.
+// figures. With TORGOVANT_BENCH_STARTS naming a file, each start's traced steps
+// are written to it, one line a start.
 #include "game/boxes.h"
 #include "game/gamewindow.h"
 #include "records/recordfile.h"
@@ -12,9 +13,11 @@
 #include "shell/menuwindow.h"
 #include "shell/programwindows.h"
 #include "shell/setup.h"
+#include "shell/startupsteps.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -39,9 +42,11 @@ namespace {
 constexpr int kIdleSeconds = 12;
 // Start-up and memory are taken in rounds, each of them alternating the game
 // with its floor, so that what else the machine does weighs on both alike;
-// each figure is the median of the rounds' medians.
+// each figure is the median of the rounds' medians. The start on a server of
+// its own is taken in as many rounds of as many starts.
 constexpr int kRounds = 9;
 constexpr int kStartsPerRound = 7;
+constexpr int kServerStartsMs = 10000;
 constexpr int kTraceWaitMs = 10000;
 // How long a window is given to open before the next one is asked for, and
 // the last one to settle before the peak is read.
@@ -50,12 +55,21 @@ constexpr int kSettleMs = 600;
 
 // The program's start-up steps, as it traces them, each the end of a step;
 // the time before "main" is the loading of the program and its libraries.
-const QStringList kGameSteps{
-    QStringLiteral("main"),           QStringLiteral("command line"), QStringLiteral("platform"),
-    QStringLiteral("application"),    QStringLiteral("fonts"),        QStringLiteral("translator"),
-    QStringLiteral("record's place"), QStringLiteral("menu"),         QStringLiteral("painted")};
-const QStringList kFloorSteps{QStringLiteral("main"), QStringLiteral("application"),
-                              QStringLiteral("menu"), QStringLiteral("painted")};
+QStringList traced(std::initializer_list<StartUpStep> steps)
+{
+    QStringList names;
+    for (const StartUpStep step : steps)
+        names.append(QString::fromLatin1(startUpStepText(step).traced));
+    return names;
+}
+const QStringList kGameSteps = [] {
+    QStringList names;
+    for (const StartUpStepText& step : kStartUpSteps)
+        names.append(QString::fromLatin1(step.traced));
+    return names;
+}();
+const QStringList kFloorSteps =
+    traced({StartUpStep::Main, StartUpStep::Application, StartUpStep::Menu, StartUpStep::Painted});
 
 struct Usage
 {
@@ -173,20 +187,38 @@ QString range(QList<double> values, int decimals)
 }
 
 // What each traced step stands for in the table.
-QString stepName(const QString& step)
+const char* stepMeaning(StartUpStep step)
 {
-    static const QMap<QString, QString> names{
-        {QStringLiteral("main"), QStringLiteral("loading, up to main()")},
-        {QStringLiteral("command line"), QStringLiteral("the command line")},
-        {QStringLiteral("platform"), QStringLiteral("the platform's choice and the X probe")},
-        {QStringLiteral("application"), QStringLiteral("the application object")},
-        {QStringLiteral("fonts"), QStringLiteral("the font stand-ins")},
-        {QStringLiteral("translator"), QStringLiteral("the translator")},
-        {QStringLiteral("record's place"), QStringLiteral("the record's place")},
-        {QStringLiteral("menu"), QStringLiteral("the menu built and shown")},
-        {QStringLiteral("painted"), QStringLiteral("its first paint")},
-    };
-    return names.value(step, step);
+    switch (step) {
+    case StartUpStep::Main:
+        return "loading, up to main()";
+    case StartUpStep::CommandLine:
+        return "the command line";
+    case StartUpStep::Platform:
+        return "the platform's choice and the X probe";
+    case StartUpStep::Application:
+        return "the application object";
+    case StartUpStep::Fonts:
+        return "the font stand-ins";
+    case StartUpStep::Translator:
+        return "the translator";
+    case StartUpStep::RecordsPlace:
+        return "the record's place";
+    case StartUpStep::Menu:
+        return "the menu built and shown";
+    case StartUpStep::Painted:
+        break;
+    }
+    return "its first paint";
+}
+
+QString stepName(const QString& name)
+{
+    for (const StartUpStepText& step : kStartUpSteps) {
+        if (name == QLatin1String(step.traced))
+            return QString::fromLatin1(stepMeaning(step.step));
+    }
+    return name;
 }
 
 qint64 monotonicNs()
@@ -201,11 +233,13 @@ qint64 monotonicNs()
 // in `steps`, in ms from the start of the process; false when the program
 // did not get there.
 bool startTraced(QProcess& process, const QString& program, const QStringList& arguments,
-                 QMap<QString, double>* steps)
+                 QMap<QString, double>* steps, const QByteArray& display = {})
 {
     dieWithParent(process);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TORGOVANT_STARTUP_TRACE"), QStringLiteral("1"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
     process.setProcessEnvironment(environment);
     const qint64 started = monotonicNs();
     process.start(program, arguments);
@@ -241,12 +275,81 @@ void stop(QProcess& process)
     process.waitForFinished();
 }
 
+// Where each start's steps go, when TORGOVANT_BENCH_STARTS names a file.
+QFile* startsRecord()
+{
+    static QFile* record = [] {
+        const QByteArray path = qgetenv("TORGOVANT_BENCH_STARTS");
+        if (path.isEmpty())
+            return static_cast<QFile*>(nullptr);
+        auto* file = new QFile(QString::fromLocal8Bit(path));
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            std::fprintf(stderr, "bench: cannot write %s\n", path.constData());
+            delete file;
+            return static_cast<QFile*>(nullptr);
+        }
+        return file;
+    }();
+    return record;
+}
+
+// One line: the figure, the round, the program, then each step's end in ms
+// from the start, as "step=ms" with the step's spaces made underscores.
+void recordStart(const char* figure, int round, const QString& program,
+                 const QMap<QString, double>& steps)
+{
+    QFile* record = startsRecord();
+    if (!record)
+        return;
+    QByteArray line = QByteArray(figure) + ' ' + QByteArray::number(round) + ' ' +
+                      program.section(u'/', -1).toLocal8Bit();
+    for (auto step = steps.cbegin(); step != steps.cend(); ++step)
+        line += ' ' + step.key().toUtf8().replace(' ', '_') + '=' +
+                QByteArray::number(step.value(), 'f', 3);
+    record->write(line + '\n');
+    record->flush();
+}
+
+// Starts an Xvfb in `server` and returns its display, ":N", once it takes
+// connections (it writes its number then); empty if it did not. `reset`: as a
+// lone server is, one that starts afresh when its last client goes.
+QByteArray startServer(QProcess& server, bool reset)
+{
+    dieWithParent(server);
+    QStringList arguments{QStringLiteral("-displayfd"),   QStringLiteral("1"),
+                          QStringLiteral("-screen"),      QStringLiteral("0"),
+                          QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")};
+    if (!reset)
+        arguments.append(QStringLiteral("-noreset"));
+    server.start(QStringLiteral("Xvfb"), arguments);
+    if (!server.waitForStarted())
+        return {};
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.canReadLine() && waited.elapsed() < kServerStartsMs &&
+           server.waitForReadyRead(int(kServerStartsMs - waited.elapsed()))) {
+    }
+    if (!server.canReadLine())
+        return {};
+    return ':' + server.readLine().trimmed();
+}
+
+void stopServer(QProcess& server)
+{
+    server.terminate();
+    if (!server.waitForFinished(kServerStartsMs)) {
+        server.kill();
+        server.waitForFinished();
+    }
+}
+
 QMap<QString, double> startUpSteps(const QString& program, const QStringList& arguments,
-                                   const QStringList& expected)
+                                   const QStringList& expected, const QByteArray& display = {})
 {
     QProcess process;
     QMap<QString, double> steps;
-    if (!startTraced(process, program, arguments, &steps))
+    if (!startTraced(process, program, arguments, &steps, display))
         steps.clear();
     for (const QString& step : expected) {
         if (!steps.contains(step)) {
@@ -257,6 +360,24 @@ QMap<QString, double> startUpSteps(const QString& program, const QStringList& ar
         }
     }
     stop(process);
+    return steps;
+}
+
+// A start on a server of its own, as under xvfb-run: a new Xvfb without
+// -noreset, taking connections before the clock starts, and nothing else
+// connected to it, neither the bench (no X connection of its own), nor a
+// window manager, nor xdotool; ended, and waited for, after the first paint.
+QMap<QString, double> aloneSteps(const QString& program, const QStringList& arguments,
+                                 const QStringList& expected)
+{
+    QProcess server;
+    const QByteArray display = startServer(server, true);
+    QMap<QString, double> steps;
+    if (display.isEmpty())
+        std::fprintf(stderr, "bench: Xvfb did not start\n");
+    else
+        steps = startUpSteps(program, arguments, expected, display);
+    stopServer(server);
     return steps;
 }
 
@@ -337,21 +458,22 @@ struct Row
     double goal; // <= 0: none
 };
 
+void printSteps(const char* title, const QList<QMap<QString, double>>& gameSteps,
+                const QList<QMap<QString, double>>& floorSteps, const QList<double>& gameStarts,
+                const QList<double>& floorStarts);
+
 int drive(bool idleToo)
 {
     QProcess server;
-    dieWithParent(server);
     // A desktop's X server has clients all along; alone, Xvfb would start
-    // afresh whenever its last client went, and keep the next one waiting.
-    server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    if (!server.waitForStarted() || !server.waitForReadyRead(10000)) {
+    // afresh whenever its last client went, and keep the next one waiting:
+    // the start on a server of its own is a figure of its own, below.
+    const QByteArray display = startServer(server, false);
+    if (display.isEmpty()) {
         std::fprintf(stderr, "bench: Xvfb did not start\n");
         return 1;
     }
-    qputenv("DISPLAY", ":" + server.readLine().trimmed());
+    qputenv("DISPLAY", display);
     // The program and its floors as on a Russian X desktop of their own.
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("WAYLAND_DISPLAY");
@@ -388,8 +510,10 @@ int drive(bool idleToo)
         QList<QMap<QString, double>> game, floor;
         for (int run = 0; run < kStartsPerRound; ++run) {
             game.append(startUpSteps(QStringLiteral(TORGOVANT_PROGRAM), {}, kGameSteps));
+            recordStart("start", round, QStringLiteral(TORGOVANT_PROGRAM), game.last());
             floor.append(startUpSteps(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")},
                                       kFloorSteps));
+            recordStart("start", round, QStringLiteral(TORGOVANT_FLOOR), floor.last());
         }
         gameSteps.append(medianSteps(game, kGameSteps));
         floorSteps.append(medianSteps(floor, kFloorSteps));
@@ -409,9 +533,30 @@ int drive(bool idleToo)
                  median(floorStarts), QStringLiteral("ms"), 1.1});
     rows.append({QStringLiteral("peak memory, every window open"), median(gamePeaks),
                  median(floorPeaks), QStringLiteral("MiB"), 1.15});
+    stopServer(server);
 
-    server.kill();
-    server.waitForFinished();
+    // The same starts, each on a server of its own that resets when its last
+    // client goes, as a desktop session's first program or xvfb-run's meets it.
+    std::fprintf(stderr, "bench: start-up alone on a server, %d rounds...\n", kRounds);
+    QList<QMap<QString, double>> aloneGameSteps, aloneFloorSteps;
+    QList<double> aloneGameStarts, aloneFloorStarts, aloneRatios;
+    for (int round = 0; round < kRounds; ++round) {
+        QList<QMap<QString, double>> game, floor;
+        for (int run = 0; run < kStartsPerRound; ++run) {
+            game.append(aloneSteps(QStringLiteral(TORGOVANT_PROGRAM), {}, kGameSteps));
+            recordStart("alone", round, QStringLiteral(TORGOVANT_PROGRAM), game.last());
+            floor.append(
+                aloneSteps(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, kFloorSteps));
+            recordStart("alone", round, QStringLiteral(TORGOVANT_FLOOR), floor.last());
+        }
+        aloneGameSteps.append(medianSteps(game, kGameSteps));
+        aloneFloorSteps.append(medianSteps(floor, kFloorSteps));
+        aloneGameStarts.append(aloneGameSteps.last().value(QStringLiteral("painted")));
+        aloneFloorStarts.append(aloneFloorSteps.last().value(QStringLiteral("painted")));
+        aloneRatios.append(aloneGameStarts.last() / aloneFloorStarts.last());
+    }
+    rows.append({QStringLiteral("start to the menu painted, alone on its server"),
+                 median(aloneGameStarts), median(aloneFloorStarts), QStringLiteral("ms"), 1.1});
 
     bool met = true;
     std::printf("| figure | torgovant | floor | ratio | goal |\n|---|---:|---:|---:|---:|\n");
@@ -428,6 +573,10 @@ int drive(bool idleToo)
                 kRounds, qPrintable(range(startRatios, 2)), qPrintable(range(peakRatios, 3)),
                 qPrintable(range(gameStarts, 1)), qPrintable(range(gamePeaks, 2)),
                 qPrintable(range(floorStarts, 1)), qPrintable(range(floorPeaks, 2)));
+    std::printf(
+        "Alone on its server, over %d rounds: start-up ratio %s; game %s ms, floor %s ms.\n",
+        kRounds, qPrintable(range(aloneRatios, 2)), qPrintable(range(aloneGameStarts, 1)),
+        qPrintable(range(aloneFloorStarts, 1)));
     std::printf("The menu floor's peak memory, for comparison: %.2f MiB (%s), the game %.2f times "
                 "it.\n",
                 median(menuFloorPeaks), qPrintable(range(menuFloorPeaks, 2)),
@@ -436,9 +585,20 @@ int drive(bool idleToo)
                 "(%s), the game %.2f times it.\n",
                 median(defaultFloorPeaks), qPrintable(range(defaultFloorPeaks, 2)),
                 median(gamePeaks) / median(defaultFloorPeaks));
-    std::printf("\nThe start-up's steps, each from the end of the one before (ms; the median of "
-                "the rounds' medians, and their range):\n\n| step | torgovant | menu floor |\n"
-                "|---|---:|---:|\n");
+    printSteps("The start-up's steps", gameSteps, floorSteps, gameStarts, floorStarts);
+    printSteps("Alone on its server, the start-up's steps", aloneGameSteps, aloneFloorSteps,
+               aloneGameStarts, aloneFloorStarts);
+    return met ? 0 : 2;
+}
+
+void printSteps(const char* title, const QList<QMap<QString, double>>& gameSteps,
+                const QList<QMap<QString, double>>& floorSteps, const QList<double>& gameStarts,
+                const QList<double>& floorStarts)
+{
+    std::printf("\n%s, each from the end of the one before (ms; the median of the rounds' "
+                "medians, and their range):\n\n| step | torgovant | menu floor |\n"
+                "|---|---:|---:|\n",
+                title);
     for (const QString& step : kGameSteps) {
         auto cell = [&](const QList<QMap<QString, double>>& rounds, const QStringList& steps) {
             if (!steps.contains(step))
@@ -457,7 +617,6 @@ int drive(bool idleToo)
     std::printf("| **to the menu painted** | %.2f (%s) | %.2f (%s) |\n", median(gameStarts),
                 qPrintable(range(gameStarts, 2)), median(floorStarts),
                 qPrintable(range(floorStarts, 2)));
-    return met ? 0 : 2;
 }
 
 } // namespace
@@ -472,8 +631,11 @@ int main(int argc, char* argv[])
     if (mode == QLatin1String("idle-game") || mode == QLatin1String("idle-floor")) {
         // Set up as the game sets itself up, its record in a folder of its own.
         const QTemporaryDir folder;
-        const ProgramSetUp program(
-            argc, argv, {.problem = {}, .recordFolder = folder.path(), .programFolder = {}});
+        const ProgramSetUp program(argc, argv,
+                                   {.problem = {},
+                                    .qtSays = QStringLiteral("%1"),
+                                    .recordFolder = folder.path(),
+                                    .programFolder = {}});
         return idle(mode == QLatin1String("idle-game"), program.records());
     }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);

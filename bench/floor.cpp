@@ -16,7 +16,7 @@
 
 int main(int argc, char* argv[])
 {
-    traceStartUp("main");
+    traceStartUp(StartUpStep::Main);
     const bool menu = argc > 1 && std::strcmp(argv[1], "menu") == 0;
     const bool ownSize = argc > 1 && std::strcmp(argv[1], "default") == 0;
     if (argc < 2 || (!menu && !ownSize && std::strcmp(argv[1], "empty") != 0)) {
@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    traceStartUp("application");
+    traceStartUp(StartUpStep::Application);
     QWidget window;
     if (!ownSize)
         window.resize(322, 265);
@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
         }
     }
     window.show();
-    traceStartUp("menu");
+    traceStartUp(StartUpStep::Menu);
     traceFirstPaint(&window);
     return app.exec();
 }

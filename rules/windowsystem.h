@@ -2,19 +2,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-// What the window system is chosen from.
+// What the window system is chosen from: QT_QPA_PLATFORM, DISPLAY and
+// WAYLAND_DISPLAY, as the environment holds them.
 struct DisplayEnvironment
 {
-    QByteArray platform; // QT_QPA_PLATFORM
-    QByteArray x;        // DISPLAY
-    QByteArray wayland;  // WAYLAND_DISPLAY
-
-    static DisplayEnvironment current();
+    QByteArray platform;
+    QByteArray x;
+    QByteArray wayland;
 };
 
 // How an X display met a connection.
@@ -24,16 +24,43 @@ enum class XAnswer
     Refuses, // no server, or one that turned us away; the reason is its own words
     Silent,  // accepted and said nothing within kXAnswerMs
 };
+// How long an X display is given to answer, counted while the question waits
+// on the server alone.
 constexpr int kXAnswerMs = 5000;
 using XProbe = std::function<XAnswer(const QByteArray& display, QString* reason)>;
+
+// Why a platform the game could try cannot show it.
+struct Obstacle
+{
+    enum class Kind
+    {
+        NoDisplay, // nothing named: neither DISPLAY nor WAYLAND_DISPLAY
+        NoX,       // X named, DISPLAY unset
+        XRefused,  // the X display turned us away, or is not there
+        XSilent,   // the X display did not answer within kXAnswerMs
+        NoWayland, // a Wayland display that may not be there, as Qt cannot tell ahead
+        NoPlatform,
+    };
+    Kind kind;
+    QByteArray display; // the X or Wayland display; for NoPlatform, the list
+    bool named = false; // the X display came from -display, not DISPLAY; the
+                        // Wayland one from WAYLAND_DISPLAY, not the default
+    QString reason;     // what a refusing X server said, if anything
+
+    bool operator==(const Obstacle&) const = default;
+};
 
 struct WindowSystemChoice
 {
     // The platforms Qt is to try in turn, in QT_QPA_PLATFORM's form; empty
     // when there is none worth trying.
     QByteArray platforms;
-    // One line that says why the game cannot start: at once when `platforms`
-    // is empty, else if Qt can start none of them (empty: Qt's own words).
+    // What stands in the way, in the list's order: the program's one line
+    // says it at once when `platforms` is empty, and if Qt can start none
+    // of them, when `obstacles` tell more than Qt would.
+    QList<Obstacle> obstacles;
+    bool ourWordsTellMore = false;
+    // That line, in the game's language, as the start-up words it.
     QString problem;
 };
 
@@ -46,6 +73,7 @@ struct WindowSystemChoice
 WindowSystemChoice chooseWindowSystem(const DisplayEnvironment& environment,
                                       const QStringList& arguments, const XProbe& askX);
 
-// Gives Qt the chosen platforms: QT_QPA_PLATFORM, with any -platform argument
-// taken out of argv (Qt would prefer it). Returns the new argc.
-int applyWindowSystem(const WindowSystemChoice& choice, int argc, char* argv[]);
+// Which of `arguments` (the program's name first) are left for Qt once the
+// chosen platforms are given to it through QT_QPA_PLATFORM, by their index:
+// all but any -platform option and its value, which Qt would prefer.
+QList<qsizetype> argumentsLeftForQt(const QStringList& arguments);

@@ -2,11 +2,12 @@
 #include "commandline.h"
 
 #include "setup.h"
+#include "stderrline.h"
 #include "translations.h"
-#include "xprobe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,10 +30,59 @@ namespace {
 // The command a player types, whatever path started the program (the
 // package's launcher starts it by a path of its own): the usage line's.
 char kCommand[] = "torgovant";
+constexpr char kContext[] = "CommandLine";
 
-QString said(const char* text)
+// The options Qt takes out of the arguments itself, the same in Qt 6.4 and
+// 6.8: QCoreApplication's, QGuiApplication's, QApplication's, and the X11
+// platform's own, which mean nothing to another platform (Qt's Wayland
+// platform takes none). Each is read as Qt reads it: "--name" as "-name",
+// its value the next argument or, for some, after "=".
+struct QtOption
 {
-    return QCoreApplication::translate("CommandLine", text);
+    const char* name;
+    bool takesValue;
+    bool x11Only;
+};
+constexpr QtOption kQtOptions[] = {
+    {"qmljsdebugger", true, false},
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"reverse", false, false},
+    {"session", true, false},
+    {"testability", false, false},
+    {"style", true, false},
+    {"stylesheet", true, false},
+    {"widgetcount", false, false},
+    {"qdevel", false, false},
+    {"qdebug", false, false},
+    {"display", true, true},
+    {"name", true, true},
+    {"visual", true, true},
+    {"nograb", false, true},
+    {"dograb", false, true},
+    {"geometry", true, true},
+    {"title", true, true},
+    {"icon", true, true},
+};
+
+// An option's name as a parser reads it: without its dashes and its "=value".
+QString optionName(const QString& argument)
+{
+    return QString(argument).remove(QRegularExpression(QStringLiteral("^--?"))).section(u'=', 0, 0);
+}
+
+const QtOption* qtOption(const QString& name)
+{
+    for (const QtOption& option : kQtOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
 }
 
 // Why a write to the terminal failed, in the game's language.
@@ -40,11 +90,14 @@ QString writeError(int error)
 {
     switch (error) {
     case ENOSPC:
-        return said(QT_TRANSLATE_NOOP("CommandLine", "нет места на устройстве"));
+        return QCoreApplication::translate(
+            kContext, QT_TRANSLATE_NOOP("CommandLine", "нет места на устройстве"));
     case EPIPE:
-        return said(QT_TRANSLATE_NOOP("CommandLine", "вывод закрыт"));
+        return QCoreApplication::translate(kContext,
+                                           QT_TRANSLATE_NOOP("CommandLine", "вывод закрыт"));
     case EIO:
-        return said(QT_TRANSLATE_NOOP("CommandLine", "ошибка ввода-вывода"));
+        return QCoreApplication::translate(kContext,
+                                           QT_TRANSLATE_NOOP("CommandLine", "ошибка ввода-вывода"));
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -61,29 +114,84 @@ void checkAnswerWritten()
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return;
     const int error = errno;
-    const QByteArray line = QStringLiteral("torgovant: %1: %2\n")
-                                .arg(QString::fromStdString(g_notWritten), writeError(error))
-                                .toLocal8Bit();
-    std::fputs(line.constData(), stderr);
+    sayOnStderr(
+        QStringLiteral("%1: %2").arg(QString::fromStdString(g_notWritten), writeError(error)));
     std::_Exit(1);
 }
 
+// The one line of a usage error, and its status.
+int refuse(const EarlyWords& words, const char* text, const QString& argument)
+{
+    sayOnStderr(words(kContext, text).arg(argument));
+    return 2;
+}
+
+const char* const kUnknownOption =
+    QT_TRANSLATE_NOOP("CommandLine", "неизвестный параметр «%1»; см. torgovant --help");
+
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, char* argv[])
+CommandLine::CommandLine(int argc, char* argv[]) : m_arguments(commandLineArguments(argc, argv))
 {
-    const QStringList arguments = commandLineArguments(argc, argv);
     QCommandLineParser parser;
     // Qt's own options are single-dash words (-platform, -display): each one
     // is read whole, never as a row of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    // Which of Qt's options there are is known only to an application
-    // object, so what else is given is no error here: it is left to Qt, and
-    // what Qt leaves is refused by refuseUnknownArguments().
-    parser.parse(arguments);
-    if (!parser.isSet(help) && !parser.isSet(QStringLiteral("help-all")) && !parser.isSet(version))
+    for (const QtOption& option : kQtOptions)
+        parser.addOption(
+            QCommandLineOption(QString::fromLatin1(option.name), QString(),
+                               option.takesValue ? QStringLiteral("value") : QString()));
+    parser.parse(m_arguments);
+    const QStringList unknown = parser.unknownOptionNames();
+    const QStringList positional = parser.positionalArguments();
+    // The first argument in the line that the parser did not take, as typed.
+    for (qsizetype i = 1; i < m_arguments.size() && m_refused.isEmpty(); ++i) {
+        const QString& argument = m_arguments[i];
+        const QString name = optionName(argument);
+        if (argument.startsWith(u'-') && argument.size() > 1 && argument != QLatin1String("--")) {
+            const QtOption* qt = qtOption(name);
+            if (unknown.contains(name)) {
+                m_refused = argument;
+            } else if (qt && qt->takesValue && !argument.contains(u'=')) {
+                if (i + 1 == m_arguments.size()) {
+                    m_refused = argument;
+                    m_noValue = true;
+                }
+                if (qt->x11Only && m_xOnly.isEmpty())
+                    m_xOnly = argument;
+                ++i; // its value
+            } else if (qt && qt->x11Only && m_xOnly.isEmpty()) {
+                m_xOnly = argument;
+            }
+        } else if (argument != QLatin1String("--") && positional.contains(argument)) {
+            m_refused = argument;
+            m_extra = true;
+        }
+    }
+    if (m_refused.isEmpty() && !positional.isEmpty()) {
+        m_refused = positional.constFirst();
+        m_extra = true;
+    }
+    m_asked =
+        parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version);
+}
+
+std::optional<int> CommandLine::answer(int argc, char* argv[], const EarlyWords& words) const
+{
+    if (!m_refused.isEmpty()) {
+        static const char* const extraArgument =
+            QT_TRANSLATE_NOOP("CommandLine", "лишний аргумент «%1»; см. torgovant --help");
+        static const char* const noValue =
+            QT_TRANSLATE_NOOP("CommandLine", "у параметра «%1» нет значения; см. torgovant --help");
+        return refuse(words,
+                      m_extra     ? extraArgument
+                      : m_noValue ? noValue
+                                  : kUnknownOption,
+                      m_refused);
+    }
+    if (!m_asked)
         return std::nullopt;
 
     // Qt lists its own options for --help-all from an application object of
@@ -109,38 +217,34 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
     const std::unique_ptr<LanguageTranslators> language = installDesktopLanguage();
     QCommandLineParser answer;
     answer.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    answer.setApplicationDescription(
-        said(QT_TRANSLATE_NOOP("CommandLine", "Продайте 10 пакетов акций за 165 секунд")));
+    answer.setApplicationDescription(QCoreApplication::translate(
+        kContext, QT_TRANSLATE_NOOP("CommandLine", "Продайте 10 пакетов акций за 165 секунд")));
     answer.addHelpOption();
     answer.addVersionOption();
-    g_notWritten = said(QT_TRANSLATE_NOOP("CommandLine", "ответ не выведен")).toStdString();
+    // The minimal platform leaves the X11 platform's own options: known, and
+    // not listed, as Qt lists its options for --help-all itself.
+    for (const QtOption& option : kQtOptions) {
+        QCommandLineOption taken(QString::fromLatin1(option.name), QString(),
+                                 option.takesValue ? QStringLiteral("value") : QString());
+        taken.setFlags(QCommandLineOption::HiddenFromHelp);
+        answer.addOption(taken);
+    }
+    g_notWritten =
+        QCoreApplication::translate(kContext, QT_TRANSLATE_NOOP("CommandLine", "ответ не выведен"))
+            .toStdString();
     std::atexit(checkAnswerWritten);
     answer.process(application); // answers, and ends the program
     return 0;
 }
 
-std::optional<int> refuseUnknownArguments()
+std::optional<int> CommandLine::refuseOutsideX(const WindowSystemChoice& choice,
+                                               const EarlyWords& words) const
 {
-    const QStringList left = QCoreApplication::arguments().mid(1);
-    if (left.isEmpty())
+    if (m_xOnly.isEmpty())
         return std::nullopt;
-    const QString& first = left.constFirst();
-    static const char* const unknownOption =
-        QT_TRANSLATE_NOOP("CommandLine", "неизвестный параметр «%1»; см. torgovant --help");
-    static const char* const extraArgument =
-        QT_TRANSLATE_NOOP("CommandLine", "лишний аргумент «%1»; см. torgovant --help");
-    const QString line = said(first.startsWith(u'-') ? unknownOption : extraArgument);
-    std::fprintf(stderr, "torgovant: %s\n", qPrintable(line.arg(first)));
-    return 2;
-}
-
-WindowSystemChoice takeWindowSystem(int& argc, char* argv[])
-{
-    const WindowSystemChoice choice = chooseWindowSystem(
-        DisplayEnvironment::current(), commandLineArguments(argc, argv), askXServer);
-    if (choice.platforms.isEmpty())
-        std::fprintf(stderr, "torgovant: %s\n", qPrintable(choice.problem));
-    else
-        argc = applyWindowSystem(choice, argc, argv);
-    return choice;
+    for (const QByteArray& platform : choice.platforms.split(';')) {
+        if (platform.trimmed().toLower().startsWith("xcb"))
+            return std::nullopt;
+    }
+    return refuse(words, kUnknownOption, m_xOnly);
 }

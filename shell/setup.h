@@ -10,6 +10,7 @@
 #include <optional>
 
 class QApplication;
+class StartUpGuard;
 
 // The process-wide set-up of the program, made before anything else opens a
 // file. Descriptors 0, 1 and 2 that were closed are opened on /dev/null, and a
@@ -23,9 +24,10 @@ void nameApplication();
 
 struct SetUpChoices
 {
-    // The one line a fatal message from Qt ends the program with while the
-    // application object is made (see StartUpGuard); empty: Qt's first sentence.
+    // The one line a fatal message from Qt ends the program with during the
+    // start (see StartUpGuard); empty: `qtSays`, %1 being Qt's first sentence.
     QString problem;
+    QString qtSays = QStringLiteral("%1");
     // The folder that holds the record; empty: the player's record, where
     // playersRecordFile() places it, beside the program in `programFolder`.
     QString recordFolder;
@@ -41,6 +43,7 @@ struct SetUpChoices
 // translators, and the record's place. In that order, each step's end traced
 // (startuptrace.h): the data folder is named after the program, and the
 // windows, built after it, take their texts and fonts when they are built.
+// Qt's messages are held until the start is over (StartUpGuard).
 class ProgramSetUp
 {
 public:
@@ -51,9 +54,12 @@ public:
 
     const LanguageTranslators& language() const { return *m_language; }
     const RecordFile& records() const { return m_records; }
+    // The menu is drawn: Qt's messages held so far are passed on.
+    void startUpIsOver();
 
 private:
     // Made in this order, and gone in the reverse one.
+    std::unique_ptr<StartUpGuard> m_guard;
     std::unique_ptr<QApplication> m_application;
     std::unique_ptr<LanguageTranslators> m_language;
     RecordFile m_records;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startupguard.h"
 
+#include "stderrline.h"
+
 #include <QList>
 #include <QtGlobal>
 
-#include <cstdio>
 #include <mutex>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ struct HeldMessage
     QString text;
 };
 QtMessageHandler previousHandler = nullptr;
-QByteArray fatalLine;
+QString fatalProblem;
+QString fatalQtSays;
 // Qt logs from the threads it starts as well (the X connection reads its
 // events on one of its own), so the list is shared.
 std::mutex heldLock;
@@ -36,13 +38,10 @@ void guardStartUp(QtMsgType type, const QMessageLogContext& context, const QStri
 {
     if (type == QtFatalMsg) {
         // One line: Qt's first sentence says what went wrong, where we cannot.
-        const QByteArray line =
-            fatalLine.isEmpty()
-                ? "no usable display: " +
-                      text.section(u'\n', 0, 0).section(QLatin1String(". "), 0, 0).toLocal8Bit()
-                : fatalLine;
-        std::fprintf(stderr, "torgovant: %s\n", line.constData());
-        std::fflush(stderr);
+        sayOnStderr(
+            fatalProblem.isEmpty()
+                ? fatalQtSays.arg(text.section(u'\n', 0, 0).section(QLatin1String(". "), 0, 0))
+                : fatalProblem);
         ::_exit(1);
     }
     {
@@ -56,11 +55,18 @@ void guardStartUp(QtMsgType type, const QMessageLogContext& context, const QStri
     passOn(type, context, text);
 }
 
+void writeMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const QByteArray line = (qFormatLogMessage(type, context, text) + u'\n').toLocal8Bit();
+    writeWithoutWaiting(line.constData(), std::size_t(line.size()));
+}
+
 } // namespace
 
-StartUpGuard::StartUpGuard(const QString& problem)
+StartUpGuard::StartUpGuard(const QString& problem, const QString& qtSays)
 {
-    fatalLine = problem.toLocal8Bit();
+    fatalProblem = problem;
+    fatalQtSays = qtSays;
     {
         const std::lock_guard<std::mutex> lock(heldLock);
         holding = true;
@@ -81,4 +87,9 @@ StartUpGuard::~StartUpGuard()
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         passOn(message.type, context, message.text);
     }
+}
+
+void writeQtMessagesWithoutWaiting()
+{
+    qInstallMessageHandler(writeMessage);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "startuplimit.h"
+#include "startupsteps.h"
+
+#include <functional>
 
 class QWidget;
 
@@ -9,17 +11,12 @@ class QWidget;
 // in the environment each step writes one line to stderr,
 // "torgovant-trace STEP NANOSECONDS", the time on CLOCK_MONOTONIC, which the
 // bench shares with the program; unset, a step costs one test of a flag. The
-// watchdog below is told of each step all the same.
+// watcher, when one is set (the watchdog, startupwatchdog.h), is told of each
+// step all the same.
 bool startUpTraced();
-void traceStartUp(const char* step);
+void traceStartUp(StartUpStep step);
+void watchStartUpSteps(void (*watcher)(StartUpStep));
 
 // Traces the step "painted" once `window`, shown, has been exposed and has
-// painted itself for the first time, and disarms the start-up's watchdog then.
-void traceFirstPaint(QWidget* window);
-
-// Ends a start that never shows its menu, however it is stuck: unless the
-// menu is painted first (traceFirstPaint), the process ends `seconds` from
-// now with one line that names the step it was in, and status 1. It needs no
-// thread, no memory and no event loop (alarm, write and _exit), since what it
-// guards against includes a process that can start no thread.
-void armStartUpWatchdog(unsigned seconds = kStartUpLimitS);
+// painted itself for the first time: the start is over. Then `done` is called.
+void traceFirstPaint(QWidget* window, std::function<void()> done = {});

@@ -43,18 +43,44 @@ LanguageTranslators::LanguageTranslators(const QString& language) : m_language(l
     } else if (m_qt.load(QStringLiteral("qtbase_") + language,
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         m_qtSpeaksIt = QCoreApplication::installTranslator(&m_qt);
+        // Asked first, as installed last: it holds only what Qt's lacks.
+        if (m_qtMore.load(QStringLiteral("qtbase_more_") + language, kTranslations))
+            QCoreApplication::installTranslator(&m_qtMore);
     }
 }
 
 LanguageTranslators::~LanguageTranslators()
 {
     // Removing a translator that was never installed does nothing.
+    QCoreApplication::removeTranslator(&m_qtMore);
     QCoreApplication::removeTranslator(&m_qt);
     QCoreApplication::removeTranslator(&m_game);
 }
 
+namespace {
+
+QString desktopLanguage()
+{
+    return chooseLanguage(QLocale::system().uiLanguages(), translatedLanguages());
+}
+
+} // namespace
+
+EarlyWords::EarlyWords() : EarlyWords(desktopLanguage()) {}
+
+EarlyWords::EarlyWords(const QString& language)
+{
+    m_translated =
+        language != kSourceLanguage && m_game.load(kGamePrefix + language, kTranslations);
+}
+
+QString EarlyWords::operator()(const char* context, const char* source) const
+{
+    const QString translated = m_translated ? m_game.translate(context, source) : QString();
+    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
+}
+
 std::unique_ptr<LanguageTranslators> installDesktopLanguage()
 {
-    return std::make_unique<LanguageTranslators>(
-        chooseLanguage(QLocale::system().uiLanguages(), translatedLanguages()));
+    return std::make_unique<LanguageTranslators>(desktopLanguage());
 }

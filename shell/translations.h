@@ -36,8 +36,31 @@ private:
     QString m_language;
     QTranslator m_game;
     QTranslator m_qt;
+    QTranslator m_qtMore; // what Qt's own translation lacks
     bool m_gameSpeaksIt = false;
     bool m_qtSpeaksIt = false;
+};
+
+// The game's words before its application object exists, in the language
+// installDesktopLanguage() chooses: what the start says when it cannot go on
+// (an argument it does not take, no display, a stuck start). The translation
+// is asked directly, as none can be installed before the application object.
+class EarlyWords
+{
+public:
+    // In the desktop's language, or in `language`.
+    EarlyWords();
+    explicit EarlyWords(const QString& language);
+    EarlyWords(const EarlyWords&) = delete;
+    EarlyWords& operator=(const EarlyWords&) = delete;
+
+    // The text `source` of `context`, as QCoreApplication::translate gives it
+    // once the language is installed.
+    QString operator()(const char* context, const char* source) const;
+
+private:
+    QTranslator m_game;
+    bool m_translated = false;
 };
 
 // The language the desktop asks for (QLocale::system()'s UI languages), with

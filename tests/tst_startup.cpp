@@ -1,11 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/windowsystem.h"
+#include "shell/displaychoice.h"
 #include "shell/startupguard.h"
+#include "shell/startuptrace.h"
+#include "shell/startupwatchdog.h"
+#include "shell/stderrline.h"
+#include "shell/translations.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 Q_DECLARE_METATYPE(XAnswer)
 
@@ -17,6 +34,8 @@ private slots:
     void windowSystemIsQtsChoiceLessWhatCannotStart();
     void platformArgumentsGiveWayToTheChoice();
     void guardPassesOnEveryMessageOfEveryThread();
+    void watchdogEndsWhatIsStuckAndSparesWhatIsSlow();
+    void afterTheMenuSigalrmMeansWhatItMeansToAnyProgram();
 };
 
 void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart_data()
@@ -36,11 +55,13 @@ void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart_data()
     const QStringList bare;
     const QString refusal = QStringLiteral("Authorization required, but no authorization protocol "
                                            "specified");
-    const QString xRefused = QStringLiteral("cannot reach the X display \":1\" (DISPLAY)");
+    const QString xRefused = QStringLiteral("не удаётся подключиться к дисплею X \":1\" (DISPLAY)");
     const QString wayland1 =
-        QStringLiteral("cannot reach the Wayland display \"wayland-1\" (WAYLAND_DISPLAY)");
-    const QString wayland0 = QStringLiteral(
-        "cannot reach the Wayland display \"wayland-0\" (the default: WAYLAND_DISPLAY is unset)");
+        QStringLiteral("не удаётся подключиться к дисплею Wayland \"wayland-1\" (WAYLAND_DISPLAY)");
+    const QString wayland0 =
+        QStringLiteral("не удаётся подключиться к дисплею Wayland "
+                       "\"wayland-0\" (по умолчанию: WAYLAND_DISPLAY не задан)");
+    const QString also = QStringLiteral(", а также ");
     auto args = [](std::initializer_list<const char*> list) {
         QStringList result{QStringLiteral("torgovant")};
         for (const char* a : list)
@@ -56,24 +77,24 @@ void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart_data()
         << QByteArray("xcb;wayland") << QString();
     QTest::newRow("X refuses, Wayland named")
         << none << QByteArray(":1") << QByteArray("wayland-1") << bare << no << refusal << ":1"
-        << QByteArray("wayland") << xRefused + ": " + refusal + ", and " + wayland1;
+        << QByteArray("wayland") << xRefused + ": " + refusal + also + wayland1;
     QTest::newRow("Wayland alone: no X asked")
         << none << none << QByteArray("wayland-1") << bare << yes << QString() << QString()
         << QByteArray("wayland") << wayland1;
     QTest::newRow("nothing named")
         << none << none << none << bare << yes << QString() << QString() << QByteArray()
-        << "no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        << "нет дисплея, на котором показать игру: не заданы ни DISPLAY, ни WAYLAND_DISPLAY";
     QTest::newRow("X refuses alone") << none << QByteArray(":1") << none << bare << no << refusal
                                      << ":1" << QByteArray() << xRefused + ": " + refusal;
     QTest::newRow("X gone without a word") << none << QByteArray(":1") << none << bare << no
                                            << QString() << ":1" << QByteArray() << xRefused;
     QTest::newRow("X silent") << none << QByteArray(":1") << none << bare << silent << QString()
                               << ":1" << QByteArray()
-                              << "the X display \":1\" (DISPLAY) did not answer within 5 s";
+                              << "дисплей X \":1\" (DISPLAY) не ответил за 5 с";
     QTest::newRow("X silent, Wayland named")
         << none << QByteArray(":1") << QByteArray("wayland-1") << bare << silent << QString()
         << ":1" << QByteArray("wayland")
-        << "the X display \":1\" (DISPLAY) did not answer within 5 s, and " + wayland1;
+        << "дисплей X \":1\" (DISPLAY) не ответил за 5 с" + also + wayland1;
 
     // The user's list, in the user's order; Qt falls back along it.
     QTest::newRow("wayland;xcb with only X")
@@ -81,13 +102,13 @@ void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart_data()
         << QByteArray("wayland;xcb") << QString();
     QTest::newRow("wayland;xcb with X refusing")
         << QByteArray("wayland;xcb") << QByteArray(":1") << none << bare << no << QString() << ":1"
-        << QByteArray("wayland") << wayland0 + ", and " + xRefused;
+        << QByteArray("wayland") << wayland0 + also + xRefused;
     QTest::newRow("wayland without WAYLAND_DISPLAY: libwayland's default")
         << QByteArray("wayland") << none << none << bare << yes << QString() << QString()
         << QByteArray("wayland") << wayland0;
     QTest::newRow("xcb without DISPLAY")
         << QByteArray("xcb") << none << QByteArray("wayland-1") << bare << yes << QString()
-        << QString() << QByteArray() << "no X display to show the game on: DISPLAY is unset";
+        << QString() << QByteArray() << "нет дисплея X, на котором показать игру: DISPLAY не задан";
     QTest::newRow("xcb, in capitals, refused")
         << QByteArray("XCB") << QByteArray(":1") << none << bare << no << QString() << ":1"
         << QByteArray() << xRefused;
@@ -113,7 +134,8 @@ void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart_data()
         << QByteArray("xcb") << QString();
     QTest::newRow("-display over DISPLAY, refused")
         << QByteArray("xcb") << QByteArray(":1") << none << args({"-display", ":7"}) << no
-        << QString() << ":7" << QByteArray() << "cannot reach the X display \":7\" (-display)";
+        << QString() << ":7" << QByteArray()
+        << "не удаётся подключиться к дисплею X \":7\" (-display)";
     QTest::newRow("a -platform with no value is not Qt's either")
         << none << QByteArray(":1") << none << args({"-platform"}) << yes << QString() << ":1"
         << QByteArray("xcb") << QString();
@@ -141,29 +163,20 @@ void TestStartUp::windowSystemIsQtsChoiceLessWhatCannotStart()
         arguments = QStringList{QStringLiteral("torgovant")};
     const WindowSystemChoice choice = chooseWindowSystem({platform, x, wayland}, arguments, probe);
     QCOMPARE(choice.platforms, chosen);
-    QCOMPARE(choice.problem, problem);
+    const EarlyWords russian(QStringLiteral("ru"));
+    QCOMPARE(choice.ourWordsTellMore ? windowSystemProblem(choice, russian) : QString(), problem);
     // At most one question, of the display Qt would connect to.
     QCOMPARE(askedFor, asked.isEmpty() ? QStringList() : QStringList{asked});
 }
 
 void TestStartUp::platformArgumentsGiveWayToTheChoice()
 {
-    QByteArray storage[] = {"torgovant", "-platform",  "xcb",     "--display",
-                            ":3",        "--platform", "wayland", "-reverse"};
-    char* argv[std::size(storage) + 1];
-    for (size_t i = 0; i < std::size(storage); ++i)
-        argv[i] = storage[i].data();
-    argv[std::size(storage)] = nullptr;
-    const QByteArray saved = qgetenv("QT_QPA_PLATFORM");
-    const int argc = applyWindowSystem({"offscreen", {}}, int(std::size(storage)), argv);
-    const QByteArray set = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", saved);
-    QCOMPARE(set, QByteArray("offscreen"));
+    const QStringList arguments{"torgovant", "-platform",  "xcb",     "--display",
+                                ":3",        "--platform", "wayland", "-reverse"};
     QStringList left;
-    for (int i = 0; i < argc; ++i)
-        left.append(QString::fromLatin1(argv[i]));
+    for (const qsizetype i : argumentsLeftForQt(arguments))
+        left.append(arguments[i]);
     QCOMPARE(left, (QStringList{"torgovant", "--display", ":3", "-reverse"}));
-    QCOMPARE(argv[argc], nullptr);
 }
 
 namespace {
@@ -200,6 +213,232 @@ void TestStartUp::guardPassesOnEveryMessageOfEveryThread()
     }
     qInstallMessageHandler(before);
     QCOMPARE(passedOn.load(), threads * each);
+}
+
+namespace {
+
+// The watchdog's bound in these tests, in seconds: short, so that a stuck
+// start ends in seconds; each tick of the watchdog is one of them.
+constexpr unsigned kBound = 2;
+
+// What a watched start does in the forked child, its watchdog armed: `go`
+// reads what the parent sends it.
+using Start = std::function<void(int go)>;
+
+// Works the processor for `ms` of its time, as a start at work does.
+void work(int ms)
+{
+    timespec from{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &from);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        if ((now.tv_sec - from.tv_sec) * 1000 + (now.tv_nsec - from.tv_nsec) / 1000000 >= ms)
+            return;
+    }
+}
+
+// The injected slowness itself: a pause of `ms` of real time.
+void pauseFor(int ms)
+{
+    const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&pause, nullptr);
+}
+
+struct Watched
+{
+    bool exited = false;
+    int status = -1; // the exit status, or the signal that ended it
+    bool signalled = false;
+    QByteArray told; // its standard error
+    qint64 ms = 0;   // from its start to its end
+};
+
+// A start run in a forked child, with its standard error on a pipe and the
+// watchdog armed for kBound seconds, in Russian; `parent`, when given, runs
+// meanwhile on a thread of its own with the child's pid and the writing end
+// of its `go` pipe.
+class WatchedStart
+{
+public:
+    WatchedStart(const Start& start, const std::function<void(pid_t, int)>& parent, bool fullStderr)
+        : m_fullStderr(fullStderr)
+    {
+        int err[2];
+        int go[2];
+        if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(go, O_CLOEXEC) != 0)
+            return;
+        if (fullStderr) {
+            // Filled up, and never read: every write to it would wait for ever.
+            ::fcntl(err[1], F_SETFL, O_NONBLOCK);
+            const QByteArray block(4096, 'x');
+            while (::write(err[1], block.constData(), size_t(block.size())) > 0) {
+            }
+            ::fcntl(err[1], F_SETFL, 0);
+        }
+        m_clock.start();
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::dup2(err[1], STDERR_FILENO);
+            keepStandardError();
+            const EarlyWords russian(QStringLiteral("ru"));
+            armStartUpWatchdog(russian, kBound);
+            traceStartUp(StartUpStep::Main);
+            start(go[0]);
+            traceStartUp(StartUpStep::Painted);
+            ::_exit(0);
+        }
+        ::close(err[1]);
+        ::close(go[0]);
+        m_err = err[0];
+        m_go = go[1];
+        m_ended = int(::syscall(SYS_pidfd_open, m_child, 0));
+        if (parent)
+            m_parent = std::thread(parent, m_child, m_go);
+    }
+
+    // Waits up to `waitMs` for its end; one not over by then is killed.
+    Watched end(int waitMs)
+    {
+        pollfd done{m_ended, POLLIN, 0};
+        const bool over = m_ended >= 0 && ::poll(&done, 1, waitMs) == 1;
+        Watched result;
+        result.ms = m_clock.elapsed();
+        if (!over)
+            ::kill(m_child, SIGKILL);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+        if (m_parent.joinable())
+            m_parent.join();
+        result.exited = over && WIFEXITED(status);
+        result.signalled = over && WIFSIGNALED(status);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status);
+        if (!m_fullStderr) {
+            char buffer[1024];
+            for (ssize_t n; (n = ::read(m_err, buffer, sizeof buffer)) > 0;)
+                result.told.append(buffer, n);
+        }
+        for (const int fd : {m_err, m_go, m_ended})
+            if (fd >= 0)
+                ::close(fd);
+        return result;
+    }
+
+private:
+    bool m_fullStderr;
+    QElapsedTimer m_clock;
+    pid_t m_child = -1;
+    int m_err = -1;
+    int m_go = -1;
+    int m_ended = -1;
+    std::thread m_parent;
+};
+
+// Waits in the child for a byte from the parent.
+void waitForGo(int go)
+{
+    char byte = 0;
+    while (::read(go, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+// Each case a start in a child of its own, all at once, since each waits out
+// a bound or more.
+void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
+{
+    struct Case
+    {
+        const char* name;
+        Start start;
+        std::function<void(pid_t, int)> parent = {};
+        bool fullStderr = false;
+        bool ended = false;   // by the watchdog, status 1
+        QByteArray line = {}; // what it says, whole, when ended
+    };
+    const QByteArray stuck = "torgovant: нет меню: запуск стоял 2 с, отвечая на командную строку\n";
+    const Case cases[] = {
+        // Waiting on what never comes: a server that says nothing, a thread
+        // that never starts.
+        {"waiting for ever", [](int go) { waitForGo(go); }, {}, false, true, stuck},
+        // Steps that each take longer than the bound would allow the whole start.
+        {"slow steps",
+         [](int) {
+             for (const StartUpStep step : {StartUpStep::CommandLine, StartUpStep::Platform,
+                                            StartUpStep::Application, StartUpStep::Fonts}) {
+                 pauseFor(1500);
+                 traceStartUp(step);
+             }
+         }},
+        // A step that waits on answers from a slow server and works on each,
+        // or a start starved of the processor: no step for three bounds, and work.
+        {"slow work in one step",
+         [](int) {
+             for (int i = 0; i < 60; ++i) {
+                 work(3);
+                 pauseFor(97);
+             }
+         }},
+        // A start that spins without end is stuck too.
+        {"spinning", [](int) { work(60000); }, {}, false, true, stuck},
+        // Stopped for three bounds, then continued: its bound afresh.
+        {"stopped and continued", [](int go) { waitForGo(go); },
+         [](pid_t child, int go) {
+             ::kill(child, SIGSTOP);
+             pauseFor(6000); // the fault itself: a stop longer than the bound
+             ::kill(child, SIGCONT);
+             // Past a tick of the bound, within the bound afresh.
+             pauseFor(1500);
+             const char byte = 1;
+             [[maybe_unused]] const ssize_t sent = ::write(go, &byte, 1);
+         }},
+        // Nobody reads its standard error: the end does not wait on it.
+        {"stderr a full pipe", [](int go) { waitForGo(go); }, {}, true, true},
+        // Descriptor 2 lent elsewhere, as the X probe lends it: the line goes
+        // to the start's own standard error.
+        {"stderr lent",
+         [](int go) {
+             ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+             waitForGo(go);
+         },
+         {},
+         false,
+         true,
+         stuck},
+    };
+    std::vector<std::unique_ptr<WatchedStart>> starts;
+    for (const Case& each : cases)
+        starts.push_back(std::make_unique<WatchedStart>(each.start, each.parent, each.fullStderr));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& each = cases[i];
+        const Watched run = starts[i]->end(30000);
+        QVERIFY2(run.exited, each.name);
+        QVERIFY2(run.status == (each.ended ? 1 : 0),
+                 qPrintable(QStringLiteral("%1: status %2").arg(each.name).arg(run.status)));
+        if (!each.fullStderr)
+            QVERIFY2(run.told == each.line,
+                     qPrintable(QStringLiteral("%1: %2").arg(each.name, run.told)));
+        // Ended within a few bounds of showing no progress, loaded machine and all.
+        if (each.ended)
+            QVERIFY2(run.ms < 5 * int(kBound) * 1000,
+                     qPrintable(QStringLiteral("%1: %2 ms").arg(each.name).arg(run.ms)));
+    }
+}
+
+void TestStartUp::afterTheMenuSigalrmMeansWhatItMeansToAnyProgram()
+{
+    WatchedStart start(
+        [](int) {
+            traceStartUp(StartUpStep::Painted);
+            ::raise(SIGALRM);
+            pauseFor(10000);
+        },
+        {}, false);
+    const Watched run = start.end(30000);
+    QVERIFY(run.signalled);
+    QCOMPARE(run.status, SIGALRM);
+    QCOMPARE(run.told, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestStartUp)

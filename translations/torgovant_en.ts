@@ -31,6 +31,10 @@
         <source>лишний аргумент «%1»; см. torgovant --help</source>
         <translation>unexpected argument &apos;%1&apos;; see torgovant --help</translation>
     </message>
+    <message>
+        <source>у параметра «%1» нет значения; см. torgovant --help</source>
+        <translation>option &apos;%1&apos; needs a value; see torgovant --help</translation>
+    </message>
 </context>
 <context>
     <name>GameWindow</name>
@@ -325,6 +329,84 @@
         <source>%1. %2: %3</source>
         <extracomment>The record window to a screen reader: its title, the holder&apos;s name, the record money.</extracomment>
         <translation>%1. %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>StartUp</name>
+    <message>
+        <source>нет меню: запуск стоял %1 с, %2</source>
+        <translation>no menu: the start was stuck for %1 s %2</translation>
+    </message>
+    <message>
+        <source>отвечая на командную строку</source>
+        <translation>answering the command line</translation>
+    </message>
+    <message>
+        <source>выбирая оконную систему</source>
+        <translation>choosing the window system</translation>
+    </message>
+    <message>
+        <source>подключаясь к оконной системе</source>
+        <translation>connecting to the window system</translation>
+    </message>
+    <message>
+        <source>загружая шрифты</source>
+        <translation>loading the fonts</translation>
+    </message>
+    <message>
+        <source>загружая перевод</source>
+        <translation>loading the translation</translation>
+    </message>
+    <message>
+        <source>находя место рекорда</source>
+        <translation>finding the record</translation>
+    </message>
+    <message>
+        <source>показывая меню оконной системе и шине специальных возможностей</source>
+        <translation>showing the menu to the window system and the accessibility bus</translation>
+    </message>
+    <message>
+        <source>ожидая, пока оконная система нарисует меню</source>
+        <translation>waiting for the window system to draw the menu</translation>
+    </message>
+</context>
+<context>
+    <name>WindowSystem</name>
+    <message>
+        <source>нет дисплея, на котором показать игру: не заданы ни DISPLAY, ни WAYLAND_DISPLAY</source>
+        <translation>no display to show the game on: neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
+        <source>нет дисплея X, на котором показать игру: DISPLAY не задан</source>
+        <translation>no X display to show the game on: DISPLAY is unset</translation>
+    </message>
+    <message>
+        <source>дисплей X %1 (%2) не ответил за %3 с</source>
+        <translation>the X display %1 (%2) did not answer within %3 s</translation>
+    </message>
+    <message>
+        <source>не удаётся подключиться к дисплею X %1 (%2)</source>
+        <translation>cannot reach the X display %1 (%2)</translation>
+    </message>
+    <message>
+        <source>не удаётся подключиться к дисплею Wayland %1 (WAYLAND_DISPLAY)</source>
+        <translation>cannot reach the Wayland display %1 (WAYLAND_DISPLAY)</translation>
+    </message>
+    <message>
+        <source>не удаётся подключиться к дисплею Wayland &quot;wayland-0&quot; (по умолчанию: WAYLAND_DISPLAY не задан)</source>
+        <translation>cannot reach the Wayland display &quot;wayland-0&quot; (the default: WAYLAND_DISPLAY is unset)</translation>
+    </message>
+    <message>
+        <source>нет платформы для показа игры в %1</source>
+        <translation>no platform to show the game on in %1</translation>
+    </message>
+    <message>
+        <source>, а также </source>
+        <translation>, and </translation>
+    </message>
+    <message>
+        <source>нет пригодного дисплея: %1</source>
+        <translation>no usable display: %1</translation>
     </message>
 </context>
 </TS>

@@ -7,7 +7,8 @@
 # scenarios, or is not built yet, leaves one test in their place that fails.
 # Given by tests/CMakeLists.txt: harness, install_check, suffix, runtime (the
 # folder of the scenarios' runtime folders), environment (what each scenario
-# is given) and skip_line (QtTest's line for a skipped test).
+# is given), skip_line (QtTest's line for a skipped test) and plain_only (the
+# scenarios of the plain build alone: none of them in a build with a suffix).
 cmake_policy(VERSION 3.22)
 set(listing e2e_scenarios${suffix})
 if(NOT EXISTS "${harness}")
@@ -28,7 +29,7 @@ if(NOT status EQUAL 0 OR NOT named EQUAL 0 OR NOT functions)
   return()
 endif()
 foreach(function IN LISTS functions)
-  if(function IN_LIST installed)
+  if(function IN_LIST installed OR (suffix AND function IN_LIST plain_only))
     continue()
   endif()
   set(name e2e_${function}${suffix})

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X server, driven only as a player can: mouse and
 // keyboard through the server, eyes through screenshots.
-#include "shell/startuplimit.h"
+#include "shell/startupsteps.h"
 #include "tests/cp1251.h"
 #include "tests/designoracle.h"
 
@@ -37,6 +37,9 @@ namespace {
 
 constexpr int kPollMs = 25;
 constexpr int kWindowWaitMs = 10000;
+// How long a start may show no progress before its watchdog ends it, as the
+// README promises it: typed in here, never read from the program.
+constexpr int kPromisedBoundS = 30;
 
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kOrange(0xFF, 0x80, 0x00);
@@ -75,13 +78,19 @@ QString programUnderTest()
 }
 
 // The environment of a command line given in `language` (LANGUAGE), on a
-// locale every system has, with no display named.
+// locale every system has, with no display named; for "C", on the locale of
+// a minimal system, where nothing names one.
 QProcessEnvironment commandLineEnvironment(const QString& language)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("LC_")))
+            environment.remove(name);
+    }
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LANG"})
         environment.remove(QLatin1String(name));
+    if (language == QLatin1String("C"))
+        return environment;
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LANGUAGE"), language);
     return environment;
@@ -608,9 +617,10 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
-    // First, as CTest starts the scenarios in the order listed: it waits out
+    // First, as CTest starts the scenarios in the order listed: they wait out
     // the start-up's whole bound, while the others take a few seconds each.
     void aStuckStartEndsWithinItsBound();
+    void aSlowStartIsNotEnded();
     void windowsOpenOnceWithTheirSizes();
     void windowsLookAsDesigned();
     void playChangesOnlyItsFields();
@@ -1024,42 +1034,19 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
     QCOMPARE(file.readAll(), shipped);
 }
 
-// A relay to a real X server that passes on the client's set-up request and
-// the server's reply, and from then on reads and answers nothing: a server
-// that took the handshake and then hung.
-constexpr char kMuteRelay[] = R"(
-import os, socket, struct, sys, threading
-def exact(s, n):
-    data = b""
-    while len(data) < n:
-        more = s.recv(n - len(data))
-        if not more:
-            raise EOFError
-        data += more
-    return data
-def serve(client):
-    server = socket.socket(socket.AF_UNIX)
-    server.connect(sys.argv[1])
-    head = exact(client, 12)
-    order = "<" if head[:1] == b"l" else ">"
-    name, data = struct.unpack(order + "HH", head[6:10])
-    server.sendall(head + exact(client, (name + 3) // 4 * 4 + (data + 3) // 4 * 4))
-    reply = exact(server, 8)
-    client.sendall(reply + exact(server, struct.unpack(order + "H", reply[6:8])[0] * 4))
-    while client.recv(4096):
-        pass
-listener = socket.socket(socket.AF_UNIX)
-listener.bind(sys.argv[2])
-os.chmod(sys.argv[2], 0o777)
-listener.listen(8)
-print("ready", flush=True)
-while True:
-    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
-)";
+// The X relay of the harness (tests/e2e/xrelay.py), as CTest names it.
+QString relayScript()
+{
+    const QString relay = qEnvironmentVariable("TORGOVANT_X_RELAY");
+    if (relay.isEmpty())
+        qFatal("TORGOVANT_X_RELAY names no relay");
+    return relay;
+}
 
 // What stands where the X server should: none, one that turns every client
-// away, a socket that takes the connection and never says a word, or the
-// desktop's own server fallen silent after the handshake.
+// away, a socket that takes the connection and never says a word, the
+// desktop's own server fallen silent after the handshake, or the desktop's
+// own server far away, 200 ms each way.
 class XStandIn
 {
 public:
@@ -1070,6 +1057,7 @@ public:
         Refusing,
         Silent,
         Mute,
+        Slow,
     };
 
     ~XStandIn()
@@ -1121,7 +1109,8 @@ public:
                 Desktop::startServer(m_server, m_folder, tries, {QStringLiteral("-auth"), cookies});
             return display.isEmpty() ? QString() : u':' + display;
         }
-        case Mute: {
+        case Mute:
+        case Slow: {
             const int number = reserveNumber();
             const QString real =
                 qEnvironmentVariable("DISPLAY").section(u':', 1).section(u'.', 0, 0);
@@ -1129,9 +1118,12 @@ public:
                 return {};
             m_number = number;
             dieWithParent(m_server);
-            m_server.start(QStringLiteral("python3"),
-                           {QStringLiteral("-c"), QLatin1String(kMuteRelay),
-                            socketPath(real.toInt()), socketPath(number)});
+            const QStringList how =
+                kind == Mute ? QStringList{QStringLiteral("mute")}
+                             : QStringList{QStringLiteral("delay"), QStringLiteral("200")};
+            m_server.start(
+                QStringLiteral("python3"),
+                QStringList{relayScript(), socketPath(real.toInt()), socketPath(number)} + how);
             if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000) ||
                 !m_server.readLine().startsWith("ready"))
                 return {};
@@ -1193,28 +1185,33 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds_data()
     QTest::addColumn<XStandIn::Kind>("x");
     QTest::addColumn<QString>("wayland");
     QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("language"); // LANGUAGE
     QTest::addColumn<QString>("says");
-    QTest::newRow("no display") << XStandIn::None << QString() << QString()
-                                << "no display to show the game on";
-    QTest::newRow("a dead X server")
-        << XStandIn::Dead << QString() << QString() << "cannot reach the X display";
+    const QString russian = QStringLiteral("ru");
+    QTest::newRow("no display") << XStandIn::None << QString() << QString() << russian
+                                << "нет дисплея, на котором показать игру";
+    QTest::newRow("no display, in English")
+        << XStandIn::None << QString() << QString() << QStringLiteral("en")
+        << "no display to show the game on";
+    QTest::newRow("a dead X server") << XStandIn::Dead << QString() << QString() << russian
+                                     << "не удаётся подключиться к дисплею X";
     QTest::newRow("a dead compositor")
-        << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QString()
-        << "cannot reach the Wayland display";
+        << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QString() << russian
+        << "не удаётся подключиться к дисплею Wayland";
     // libxcb writes the server's refusal itself: it must not come before our line.
-    QTest::newRow("a refusing X server")
-        << XStandIn::Refusing << QString() << QString() << "cannot reach the X display";
+    QTest::newRow("a refusing X server") << XStandIn::Refusing << QString() << QString() << russian
+                                         << "не удаётся подключиться к дисплею X";
     QTest::newRow("a refusing X server after Wayland")
-        << XStandIn::Refusing << QString() << QStringLiteral("wayland;xcb")
-        << "cannot reach the Wayland display";
+        << XStandIn::Refusing << QString() << QStringLiteral("wayland;xcb") << russian
+        << "не удаётся подключиться к дисплею Wayland";
     QTest::newRow("a silent X socket")
-        << XStandIn::Silent << QString() << QString() << "the X display";
+        << XStandIn::Silent << QString() << QString() << russian << "дисплей X";
     // Its handshake done, Qt's first request would wait for ever.
     QTest::newRow("an X server mute after its handshake")
-        << XStandIn::Mute << QString() << QString() << "the X display";
+        << XStandIn::Mute << QString() << QString() << russian << "дисплей X";
     QTest::newRow("xcb named, DISPLAY unset")
         << XStandIn::None << QStringLiteral("torgovant-nobody-listens") << QStringLiteral("xcb")
-        << "no X display to show the game on";
+        << russian << "нет дисплея X, на котором показать игру";
 }
 
 void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
@@ -1222,14 +1219,13 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
     QFETCH(XStandIn::Kind, x);
     QFETCH(QString, wayland);
     QFETCH(QString, platform);
+    QFETCH(QString, language);
     QFETCH(QString, says);
     QTemporaryDir folder;
     XStandIn standIn;
     const QString display = standIn.start(x);
     QVERIFY2(x == XStandIn::None || !display.isEmpty(), "no stand-in for the X server");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
+    QProcessEnvironment environment = commandLineEnvironment(language);
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
     if (!wayland.isEmpty())
@@ -1274,6 +1270,22 @@ void TestEndToEnd::startsWherePlainQtStarts_data()
         {},
         {{QStringLiteral("XDG_RUNTIME_DIR"), gone}},
         {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" 2>&-")}};
+    // Standard error a pipe that no one reads, already full: Qt's warning
+    // about the missing runtime folder must not hold the start.
+    QTest::newRow("stderr a full pipe, no runtime folder")
+        << Launch{{},
+                  {{QStringLiteral("XDG_RUNTIME_DIR"), gone}},
+                  {QStringLiteral("python3"), QStringLiteral("-c"),
+                   QStringLiteral("import os, sys\n"
+                                  "r, w = os.pipe()\n"
+                                  "os.set_blocking(w, False)\n"
+                                  "try:\n"
+                                  "    while os.write(w, b'x' * 4096): pass\n"
+                                  "except BlockingIOError: pass\n"
+                                  "os.set_blocking(w, True)\n"
+                                  "os.set_inheritable(r, True)\n"
+                                  "os.dup2(w, 2)\n"
+                                  "os.execv(sys.argv[1], sys.argv[1:])\n")}};
     QTest::newRow("nothing named but DISPLAY, a dead compositor beside") << Launch{
         {},
         {{QStringLiteral("QT_QPA_PLATFORM"), gone},
@@ -1325,11 +1337,9 @@ void TestEndToEnd::offscreenNeedsNoDisplay()
 // the order main() takes them, on one clock, and nothing of it unless asked.
 void TestEndToEnd::startUpIsTracedOnlyWhenAsked()
 {
-    const QStringList steps{QStringLiteral("main"),           QStringLiteral("command line"),
-                            QStringLiteral("platform"),       QStringLiteral("application"),
-                            QStringLiteral("fonts"),          QStringLiteral("translator"),
-                            QStringLiteral("record's place"), QStringLiteral("menu"),
-                            QStringLiteral("painted")};
+    QStringList steps;
+    for (const StartUpStepText& step : kStartUpSteps)
+        steps.append(QString::fromLatin1(step.traced));
     for (const bool traced : {true, false}) {
         QTemporaryDir folder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1454,6 +1464,14 @@ void TestEndToEnd::commandLineIsAnsweredWithoutADisplay()
     for (const QString& option : options)
         QVERIFY2(listed.contains(option),
                  qPrintable(option + QStringLiteral(" is not listed in:\n") + output));
+    // In Russian, every option the game lists is explained in Russian.
+    static const QRegularExpression explained(QStringLiteral("^ +-\\S.*? {2,}(.*)$"),
+                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    if (language == QLatin1String("ru") && onlyThese) {
+        for (const QRegularExpressionMatch& m : explained.globalMatch(output))
+            QVERIFY2(cyrillic.match(m.captured(1)).hasMatch(), qPrintable(m.captured(0)));
+    }
     if (onlyThese)
         QCOMPARE(listed.size(), options.size());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
@@ -1487,6 +1505,24 @@ void TestEndToEnd::commandLineFailsInOneLine_data()
         << russian << offscreen + QStringList{QStringLiteral("-display"), QStringLiteral(":1")}
         << false << 2
         << QStringLiteral("torgovant: неизвестный параметр «-display»; см. torgovant --help\n");
+    // Known or not whatever the display, and first, before --help or --version.
+    const QString versoin =
+        QStringLiteral("torgovant: неизвестный параметр «--versoin»; см. torgovant --help\n");
+    QTest::newRow("a mistyped option alone")
+        << russian << QStringList{QStringLiteral("--versoin")} << false << 2 << versoin;
+    QTest::newRow("a mistyped option before --version")
+        << russian << QStringList{QStringLiteral("--versoin"), QStringLiteral("--version")} << false
+        << 2 << versoin;
+    QTest::newRow("a mistyped option after --help")
+        << russian << QStringList{QStringLiteral("--help"), QStringLiteral("--versoin")} << false
+        << 2 << versoin;
+    // On a minimal system's locale, C, the line alone: none of Qt's on the locale.
+    QTest::newRow("a mistyped option on the C locale")
+        << QStringLiteral("C") << QStringList{QStringLiteral("--versoin")} << false << 2 << versoin;
+    QTest::newRow("Qt's option without its value")
+        << russian << QStringList{QStringLiteral("-platform")} << false << 2
+        << QStringLiteral("torgovant: у параметра «-platform» нет значения; см. torgovant "
+                          "--help\n");
     const QString full = QStringLiteral("torgovant: ответ не выведен: нет места на устройстве\n");
     for (const char* option : {"--help", "--help-all", "--version"})
         QTest::newRow(qPrintable(QStringLiteral("%1 on a full device").arg(QLatin1String(option))))
@@ -1506,25 +1542,32 @@ void TestEndToEnd::commandLineFailsInOneLine()
     QFETCH(QString, line);
     QVERIFY2(!toAFullDevice || QFileInfo(QStringLiteral("/dev/full")).isWritable(),
              "/dev/full is missing");
-    QTemporaryDir folder;
-    QProcessEnvironment environment = commandLineEnvironment(language);
-    environment.insert(QStringLiteral("HOME"), folder.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path() + QStringLiteral("/data"));
-    QProcess program;
-    dieWithParent(program);
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(folder.path());
-    if (toAFullDevice)
-        program.setStandardOutputFile(QStringLiteral("/dev/full"));
-    program.start(programUnderTest(), arguments);
-    QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), line);
-    QCOMPARE(program.exitCode(), status);
-    if (!toAFullDevice)
-        QCOMPARE(program.readAllStandardOutput(), QByteArray());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-             QStringList());
+    // The same without a display and with one: answered before any is chosen.
+    const QString desktop = qEnvironmentVariable("DISPLAY");
+    for (const QString& display : {QString(), desktop}) {
+        QTemporaryDir folder;
+        QProcessEnvironment environment = commandLineEnvironment(language);
+        environment.insert(QStringLiteral("HOME"), folder.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           folder.path() + QStringLiteral("/data"));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        dieWithParent(program);
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        if (toAFullDevice)
+            program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(programUnderTest(), arguments);
+        QVERIFY2(program.waitForFinished(10000), "no end within 10 s");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), line);
+        QCOMPARE(program.exitCode(), status);
+        if (!toAFullDevice)
+            QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
 }
 
 void TestEndToEnd::investmentShowsItsBox()
@@ -1740,14 +1783,15 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
 // with no thread to be had (RLIMIT_NPROC of 1, which counts threads; root
 // is exempt from it, so the program runs as nobody), as under `ulimit -v` at
 // the figure where Qt starts no more threads. The cases run side by side, as
-// each waits out the whole bound.
+// each waits out the whole bound: the program's own, as the README promises
+// it. Its mechanism is tst_startup's, in seconds.
 void TestEndToEnd::aStuckStartEndsWithinItsBound()
 {
     struct Case
     {
         const char* name;
         XStandIn::Kind x;  // None: the desktop's own server
-        const char* stuck; // the step named; none: whichever Qt waits in
+        const char* stuck; // what the start was doing; none: whatever Qt waits in
     };
     const Case cases[] = {
         // Qt's accessibility bridge then waits for ever for the thread of its
@@ -1756,7 +1800,7 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
         {"no thread to be had", XStandIn::None, nullptr},
         // Without a thread the X probe cannot ask, and Qt's connection waits.
         {"no thread, an X server mute after its handshake", XStandIn::Mute,
-         "connecting to the window system"},
+         "подключаясь к оконной системе"},
     };
     for (const char* tool : {"prlimit", "setpriv", "python3"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
@@ -1779,6 +1823,8 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
 
     std::vector<std::unique_ptr<XStandIn>> standIns;
     std::vector<std::unique_ptr<QProcess>> starts;
+    QElapsedTimer clock;
+    clock.start();
     for (const Case& each : cases) {
         standIns.push_back(std::make_unique<XStandIn>());
         const QString display = each.x == XStandIn::None ? qEnvironmentVariable("DISPLAY")
@@ -1786,6 +1832,8 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
         QVERIFY2(!display.isEmpty(), each.name);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -1798,22 +1846,66 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
         started.start(command.first(), command.mid(1));
         QVERIFY2(started.waitForStarted(), each.name);
     }
-    const int boundMs = int(kStartUpLimitS) * 1000;
+    // Ended once it has shown no progress for the bound, ticks of a third
+    // of it apart: between one bound and a bound and a tick after its start.
+    const int boundMs = kPromisedBoundS * 1000;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         QProcess& started = *starts[i];
         const char* name = cases[i].name;
-        QVERIFY2(started.waitForFinished(boundMs + 15000), name);
+        QVERIFY2(started.waitForFinished(std::max<qint64>(0, boundMs * 2 - clock.elapsed())), name);
+        QVERIFY2(
+            clock.elapsed() >= boundMs,
+            qPrintable(QStringLiteral("%1: ended after %2 ms").arg(name).arg(clock.elapsed())));
         QVERIFY2(started.exitStatus() == QProcess::NormalExit && started.exitCode() == 1, name);
-        // Qt's own warnings on the failed threads come first; the last line is ours.
-        const QStringList told =
-            QString::fromLocal8Bit(started.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        const QString line = told.value(told.size() - 1);
-        const QString ours = QStringLiteral("torgovant: no menu after %1 s: the start was stuck ")
-                                 .arg(kStartUpLimitS);
-        QVERIFY2(line.startsWith(ours) && line.size() > ours.size(), qPrintable(line));
+        // One line, the program's own, and none of Qt's on the failed threads.
+        const QString told = QString::fromLocal8Bit(started.readAllStandardError());
+        const QString ours =
+            QStringLiteral("torgovant: нет меню: запуск стоял %1 с, ").arg(kPromisedBoundS);
+        QVERIFY2(told.startsWith(ours) && told.endsWith(u'\n') && told.count(u'\n') == 1 &&
+                     told.size() > ours.size() + 1,
+                 qPrintable(told));
         if (cases[i].stuck)
-            QCOMPARE(line.mid(ours.size()), QLatin1String(cases[i].stuck));
+            QCOMPARE(told.mid(ours.size()).chopped(1), QString::fromUtf8(cases[i].stuck));
     }
+}
+
+// A start over an X link 200 ms away each way makes some 80 round trips and
+// takes more than the whole bound: it is slow, not stuck, and reaches its menu.
+void TestEndToEnd::aSlowStartIsNotEnded()
+{
+    XStandIn farAway;
+    const QString display = farAway.start(XStandIn::Slow);
+    QVERIFY2(!display.isEmpty(), "no relay to the desktop's X server");
+    QTemporaryDir folder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.path());
+    environment.insert(QStringLiteral("TORGOVANT_STARTUP_TRACE"), QStringLiteral("1"));
+    QProcess program;
+    dieWithParent(program);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    QElapsedTimer clock;
+    clock.start();
+    program.start(programUnderTest(), {});
+    QVERIFY(program.waitForStarted());
+    QByteArray told;
+    const bool painted = waitFor(
+        [&] {
+            told += program.readAllStandardError();
+            return told.contains("torgovant-trace painted ") ||
+                   program.state() != QProcess::Running;
+        },
+        4 * kPromisedBoundS * 1000);
+    QVERIFY2(painted && program.state() == QProcess::Running, told.constData());
+    // Longer than the bound: a bound over the whole start would have ended it.
+    QVERIFY2(clock.elapsed() > kPromisedBoundS * 1000,
+             qPrintable(QString::number(clock.elapsed())));
+    program.kill();
+    program.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

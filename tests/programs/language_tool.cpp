@@ -76,9 +76,11 @@ int main(int argc, char* argv[])
         std::fputs("usage: language_tool FOLDER NAME\n", stderr);
         return 2;
     }
-    const ProgramSetUp program(
-        argc, argv,
-        {.problem = {}, .recordFolder = QString::fromLocal8Bit(argv[1]), .programFolder = {}});
+    const ProgramSetUp program(argc, argv,
+                               {.problem = {},
+                                .qtSays = QStringLiteral("%1"),
+                                .recordFolder = QString::fromLocal8Bit(argv[1]),
+                                .programFolder = {}});
     say(QStringLiteral("language"), program.language().language());
 
     DefaultRandomSource random;
