@@ -111,8 +111,8 @@ test: setup-test
 	@$(STAGE) "scenarios, install checks: both builds" sh -c 'mkdir -p $(SCENARIOS) && \
 	    echo "subdirs(\"$(abspath $(BUILD))\" \"$(abspath $(SANITIZED))\")" > $(SCENARIOS)/CTestTestfile.cmake && \
 	    ctest --test-dir $(SCENARIOS) --output-on-failure -j $(E2E_JOBS) -L "^(e2e|install)$$"'
-	@$(STAGE) "package: lintian, layout, reproducibility" ctest --test-dir $(BUILD) --output-on-failure \
-	    -L '^package$$'
+	@$(STAGE) "package: lintian, layout, reproducibility" env TORGOVANT_GATE_NOTES=$(abspath $(NOTES)) \
+	    ctest --test-dir $(BUILD) --output-on-failure -L '^package$$'
 	@$(STAGE) --report $(NOTES)
 
 # `make test` again on Debian 13, in a minimal root kept in $(DEBIAN13_ROOT)

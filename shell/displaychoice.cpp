@@ -28,9 +28,9 @@ QString obstacle(const Obstacle& what, const EarlyWords& said)
                                                 "нет дисплея, на котором показать игру: не заданы "
                                                 "ни DISPLAY, ни WAYLAND_DISPLAY"));
     case Kind::NoX:
-        return said(kContext, QT_TRANSLATE_NOOP("WindowSystem",
-                                                "нет дисплея X, на котором показать игру: "
-                                                "DISPLAY не задан"));
+        return said(kContext,
+                    QT_TRANSLATE_NOOP("WindowSystem", "нет дисплея X, на котором показать игру: "
+                                                      "DISPLAY не задан"));
     case Kind::XSilent:
         return said(kContext,
                     QT_TRANSLATE_NOOP("WindowSystem", "дисплей X %1 (%2) не ответил за %3 с"))

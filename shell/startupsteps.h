@@ -36,8 +36,7 @@ struct StartUpStepText
 };
 
 inline constexpr StartUpStepText kStartUpSteps[] = {
-    {StartUpStep::Main, "main",
-     TORGOVANT_TRANSLATE_NOOP("StartUp", "отвечая на командную строку")},
+    {StartUpStep::Main, "main", TORGOVANT_TRANSLATE_NOOP("StartUp", "отвечая на командную строку")},
     {StartUpStep::CommandLine, "command line",
      TORGOVANT_TRANSLATE_NOOP("StartUp", "выбирая оконную систему")},
     {StartUpStep::Platform, "platform",

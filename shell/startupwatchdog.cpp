@@ -9,10 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +22,10 @@ constexpr Ns kSecondNs = 1'000'000'000LL;
 // timeout of D-Bus takes (0.4 ms in 25 s), far below what a start on an X
 // link 300 ms away takes (7 ms in 30 s).
 constexpr Ns kWorkNs = 1'000'000;
-// A third of a tick spent waiting for the processor, or a tick that much
-// late, is a start starved of it, not one stuck.
-constexpr int kStarvedPart = 3;
+// A tick a third of itself late is a start starved of the processor, or
+// stopped and continued, not one stuck: a stuck start wakes for its tick at
+// once.
+constexpr int kLatePart = 3;
 
 constexpr std::size_t kLineSize = 320;
 char g_lines[kStartUpStepCount][kLineSize] = {};
@@ -38,7 +37,6 @@ std::size_t g_lengths[kStartUpStepCount] = {};
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_ticking{0};
 std::atomic<std::size_t> g_step{0};
-std::atomic<bool> g_continued{false};
 
 // Kept by the ticks alone.
 unsigned g_tickS = 1;
@@ -46,34 +44,16 @@ unsigned g_ticksInBound = 1;
 Ns g_boundNs = 0;
 std::size_t g_seenStep = 0;
 unsigned g_stillTicks = 0;
-Ns g_work = 0;        // processor time not taken by the ticks, at the last progress
-Ns g_ticksTook = 0;   // processor time the ticks took
-Ns g_stepWork = 0;    // processor time at the step
-Ns g_dueNs = 0;       // when the tick is due
-Ns g_waitedNs = 0;    // the main thread's wait for the processor at the last tick
-int g_schedstat = -1; // the main thread's scheduling figures, where /proc has them
+Ns g_work = 0;      // processor time not taken by the ticks, at the last progress
+Ns g_ticksTook = 0; // processor time the ticks took
+Ns g_stepWork = 0;  // processor time at the step
+Ns g_dueNs = 0;     // when the tick is due
 
 Ns now(clockid_t clock)
 {
     timespec time{};
     ::clock_gettime(clock, &time);
     return static_cast<Ns>(time.tv_sec) * kSecondNs + time.tv_nsec;
-}
-
-// The time the main thread has waited for the processor so far, the second
-// figure of /proc/self/schedstat; 0 without /proc.
-Ns waitedForProcessor()
-{
-    char figures[96] = {};
-    if (g_schedstat < 0 || ::pread(g_schedstat, figures, sizeof figures - 1, 0) <= 0)
-        return 0;
-    const char* waited = std::strchr(figures, ' ');
-    return waited ? std::strtoll(waited + 1, nullptr, 10) : 0;
-}
-
-extern "C" void onContinued(int)
-{
-    g_continued.store(true);
 }
 
 extern "C" void onTick(int)
@@ -87,19 +67,16 @@ extern "C" void onTick(int)
     const Ns entered = now(CLOCK_PROCESS_CPUTIME_ID);
     const Ns work = entered - g_ticksTook;
     const Ns late = now(CLOCK_MONOTONIC) - g_dueNs;
-    const Ns waited = waitedForProcessor();
     const Ns tickNs = Ns(g_tickS) * kSecondNs;
     const std::size_t step = g_step.load();
     bool progress = true;
     if (step != g_seenStep) {
         g_seenStep = step;
         g_stepWork = work;
-    } else if (!g_continued.exchange(false) && late < tickNs / kStarvedPart &&
-               waited - g_waitedNs < tickNs / kStarvedPart &&
+    } else if (late < tickNs / kLatePart &&
                (work - g_work < kWorkNs || work - g_stepWork >= g_boundNs)) {
         progress = false;
     }
-    g_waitedNs = waited;
     if (progress) {
         g_stillTicks = 0;
         g_work = work;
@@ -123,7 +100,7 @@ void handle(int signal, void (*handler)(int))
     ::sigaction(signal, &action, nullptr);
 }
 
-// The start is over: the signals go back to what they mean to any program.
+// The start is over: SIGALRM goes back to what it means to any program.
 void disarm()
 {
     g_armed.store(false);
@@ -132,10 +109,6 @@ void disarm()
     ::alarm(0);
     watchStartUpSteps(nullptr);
     handle(SIGALRM, SIG_DFL);
-    handle(SIGCONT, SIG_DFL);
-    if (g_schedstat >= 0)
-        ::close(g_schedstat);
-    g_schedstat = -1;
 }
 
 void watch(StartUpStep step)
@@ -168,21 +141,17 @@ void armStartUpWatchdog(const EarlyWords& words, unsigned seconds)
     g_tickS = std::max(1U, (seconds + 2) / 3);
     g_ticksInBound = (seconds + g_tickS - 1) / g_tickS;
     g_boundNs = Ns(seconds) * kSecondNs;
-    g_schedstat = ::open("/proc/self/schedstat", O_RDONLY | O_CLOEXEC);
     g_seenStep = g_step.load();
     g_stillTicks = 0;
     g_ticksTook = 0;
     g_work = g_stepWork = now(CLOCK_PROCESS_CPUTIME_ID);
-    g_waitedNs = waitedForProcessor();
     g_armed.store(true);
     watchStartUpSteps(watch);
-    handle(SIGCONT, onContinued);
     handle(SIGALRM, onTick);
-    // Every thread started after this one inherits the signals open.
+    // Every thread started after this one inherits the signal open.
     sigset_t watched;
     sigemptyset(&watched);
     sigaddset(&watched, SIGALRM);
-    sigaddset(&watched, SIGCONT);
     ::pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
     g_dueNs = now(CLOCK_MONOTONIC) + Ns(g_tickS) * kSecondNs;
     ::alarm(g_tickS);

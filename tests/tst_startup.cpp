@@ -7,6 +7,7 @@
 #include "shell/stderrline.h"
 #include "shell/translations.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -18,6 +19,9 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -277,8 +281,13 @@ public:
             ::fcntl(err[1], F_SETFL, 0);
         }
         m_clock.start();
+        const pid_t test = ::getpid();
         m_child = ::fork();
         if (m_child == 0) {
+            // Gone with the test, whatever becomes of it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != test)
+                ::_exit(1);
             ::dup2(err[1], STDERR_FILENO);
             keepStandardError();
             const EarlyWords russian(QStringLiteral("ru"));
@@ -295,6 +304,15 @@ public:
         m_ended = int(::syscall(SYS_pidfd_open, m_child, 0));
         if (parent)
             m_parent = std::thread(parent, m_child, m_go);
+    }
+
+    WatchedStart(const WatchedStart&) = delete;
+    WatchedStart& operator=(const WatchedStart&) = delete;
+    // A start left by a test that failed before its end is killed.
+    ~WatchedStart()
+    {
+        if (m_child > 0)
+            end(0);
     }
 
     // Waits up to `waitMs` for its end; one not over by then is killed.
@@ -321,6 +339,7 @@ public:
         for (const int fd : {m_err, m_go, m_ended})
             if (fd >= 0)
                 ::close(fd);
+        m_child = -1;
         return result;
     }
 
@@ -333,6 +352,28 @@ private:
     int m_ended = -1;
     std::thread m_parent;
 };
+
+// The last processor this process may run on.
+int lastProcessor()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof allowed, &allowed);
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            last = cpu;
+    }
+    return last;
+}
+
+void onProcessor(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+}
 
 // Waits in the child for a byte from the parent.
 void waitForGo(int go)
@@ -380,11 +421,46 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
                  pauseFor(97);
              }
          }},
+        // A start starved of the processor by four others at a higher
+        // priority on its one processor, for three bounds: it waits its
+        // turn, and is not ended.
+        {"starved of the processor",
+         [](int) {
+             onProcessor(lastProcessor());
+             ::setpriority(PRIO_PROCESS, 0, 19);
+             const qint64 until = QDateTime::currentMSecsSinceEpoch() + 7000;
+             while (QDateTime::currentMSecsSinceEpoch() < until) {
+             }
+         },
+         [](pid_t, int) {
+             std::vector<pid_t> hogs;
+             for (int i = 0; i < 4; ++i) {
+                 const pid_t test = ::getpid();
+                 const pid_t hog = ::fork();
+                 if (hog == 0) {
+                     // Gone with the thread that made it, whatever becomes of the test.
+                     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                     if (::getppid() != test)
+                         ::_exit(1);
+                     onProcessor(lastProcessor());
+                     for (;;) {
+                     }
+                 }
+                 hogs.push_back(hog);
+             }
+             pauseFor(6000); // the fault itself: the processor taken for three bounds
+             for (const pid_t hog : hogs) {
+                 ::kill(hog, SIGKILL);
+                 ::waitpid(hog, nullptr, 0);
+             }
+         }},
         // A start that spins without end is stuck too.
         {"spinning", [](int) { work(60000); }, {}, false, true, stuck},
         // Stopped for three bounds, then continued: its bound afresh.
         {"stopped and continued", [](int go) { waitForGo(go); },
          [](pid_t child, int go) {
+             // Past its first tick, which finds the steps of its start.
+             pauseFor(1500);
              ::kill(child, SIGSTOP);
              pauseFor(6000); // the fault itself: a stop longer than the bound
              ::kill(child, SIGCONT);
@@ -407,6 +483,8 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
          true,
          stuck},
     };
+    // A start ended early has no reader left on its pipe: a write to it fails.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::unique_ptr<WatchedStart>> starts;
     for (const Case& each : cases)
         starts.push_back(std::make_unique<WatchedStart>(each.start, each.parent, each.fullStderr));

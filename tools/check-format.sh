@@ -4,7 +4,7 @@
 # from what the committed .clang-format makes of it, naming each place. Only
 # the clang-format major version that .clang-format names can judge the tree:
 # others format some places differently. Without that version the check is
-# skipped, saying so, and the reason goes to the note file when one is named.
+# skipped, saying so, and the reason is added to the note file when one is named.
 # Usage: tools/check-format.sh [--note FILE] [--fix]
 set -euo pipefail
 note= fix=
@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--note FILE] [--fix]" >&2; exit 2 ;;
     esac
 done
-[ -n "$note" ] && { mkdir -p "$(dirname "$note")"; rm -f "$note"; }
+[ -n "$note" ] && mkdir -p "$(dirname "$note")"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 [ ${#sources[@]} -gt 0 ] || { echo "check-format: no C++ sources tracked here" >&2; exit 1; }
 major=$(sed -n 's/^# Formatted with clang-format \([0-9][0-9]*\)\b.*/\1/p' .clang-format 2>/dev/null | head -n 1)
@@ -37,7 +37,7 @@ if [ -z "$formatter" ]; then
     [ ${#found[@]} -gt 0 ] && reason+=" (there is only ${found[*]})"
     reason+=": the format check did not run"
     echo "check-format: SKIPPED: $reason" >&2
-    [ -n "$note" ] && echo "$reason" > "$note"
+    [ -n "$note" ] && echo "$reason" >> "$note"
     [ -n "$fix" ] && exit 1
     exit 0
 fi

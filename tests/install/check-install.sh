@@ -24,26 +24,10 @@ build=$1 e2e=$2 source=$3 package=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-ran=()
-# Runs one scenario of the end-to-end harness, named in the part's list above,
-# which must pass, not skip.
-scenario() {
-    local name=$1 what=$2 listed=("${install_scenarios[@]}")
-    shift 2
-    [ "$package" = --package ] && listed=("${package_scenarios[@]}")
-    [[ " ${listed[*]} " == *" $name "* ]] || fail "the scenario $name is not in this part's list"
-    env "$@" "$e2e" "$name" > "$work/e2e.log" 2>&1 || { cat "$work/e2e.log"; fail "$what"; }
-    ! grep '^SKIP   : ' "$work/e2e.log" || { cat "$work/e2e.log"; fail "the scenario $name skipped"; }
-    grep -E '^(PASS|Totals)' "$work/e2e.log" || true
-    ran+=("$name")
-}
-# Fails unless every scenario of the part's list has run.
-all_ran() {
-    local name
-    for name in "$@"; do
-        [[ " ${ran[*]} " == *" $name "* ]] || fail "the scenario $name is listed but never ran"
-    done
-}
+# shellcheck source=tests/install/gate.sh
+. "$source/tests/install/gate.sh"
+listed=${install_scenarios[*]}
+[ "$package" = --package ] && listed=${package_scenarios[*]}
 # appstreamcli validate, which must pass but for one warning: AppStream 1.0
 # (Debian 13) warns "url-homepage-missing", and the project has no web address
 # of its own to give, nor will it write an invented one. Any other warning or
@@ -96,7 +80,7 @@ if [ "$package" != --package ]; then
     echo "OK: a staged install gives the same tree"
 
     # The program starts through the launcher and reads the record beside itself.
-    scenario installedLauncherFindsItsRecord "the installed program" \
+    scenario "$e2e" "$listed" installedLauncherFindsItsRecord "the installed program" \
         TORGOVANT_INSTALLED_LAUNCHER="$prefix/bin/torgovant"
     echo "OK: the launcher finds the record"
 
@@ -163,7 +147,7 @@ for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
 done
 echo "OK: the package's layout, manual pages in English and Russian, and metadata"
 
-scenario packagedProgramRunsForAPlayer "the packaged program" \
+scenario "$e2e" "$listed" packagedProgramRunsForAPlayer "the packaged program" \
     TORGOVANT_PACKAGED_COMMAND="$root/usr/games/torgovant"
 echo "OK: the packaged program shows its menu and the shipped record to a player"
 all_ran "${package_scenarios[@]}"
@@ -183,84 +167,90 @@ stored=$(HOME=$root_home XDG_DATA_HOME= "$program_dir/record_tool" store Root " 
     fail "root's record is not in root's data folder"
 echo "OK: root's record goes to root's data folder, the package's seed stays as shipped"
 
-# The package again from an independent clone in another folder, its files
+# The package again from an independent copy in another folder, its files
 # dated apart, SOURCE_DATE_EPOCH left to its default (the commit's time, as
-# above), under another umask, locale, time zone, home and number of CPUs,
-# against the one above. In a checkout with changes, the clone is
-# given the same changes, so that the package compared is the working tree's.
-# The clone is built in the same place within its tree (the relative paths
-# between the build and the sources reach the program); when BUILD_DIR is not
-# inside the checkout, a first clone is built in that place too. Never through
-# ccache: each build compiles for itself.
-if ! git -C "$source" rev-parse --verify -q HEAD >/dev/null; then
-    echo "SKIP: not a git checkout, no clone to build the package from"
-    exit 0
-fi
+# above), under the settings varied() varies, against the one above. In a
+# checkout with changes, the clone is given the same changes, so that the
+# package compared is the working tree's; outside a git checkout, the tree is
+# copied, less the builds in it. The copy is built in the same place within
+# its tree (the relative paths between the build and the sources reach the
+# program); when BUILD_DIR is not inside the checkout, a first copy is built
+# in that place too. Never through ccache: each build compiles for itself.
+checkout=
+git -C "$source" rev-parse --verify -q HEAD >/dev/null && checkout=yes
 
-# Only when what the package is built from has changed since the last
-# comparison that passed on this machine: every file of the working tree but
-# the tests', the benchmarks', the developers' documents and tools and the
-# licence texts (the package's are dist/copyright), with its mode, and the
-# system's packages, compilers and tools among them.
+# The files the comparison depends on: every file of the tree but the
+# documents and the licence texts, with its mode, the check itself among
+# them; outside a checkout, every file but those of the builds.
+tree_files() {
+    if [ -n "$checkout" ]; then
+        git -C "$source" ls-files -z --cached --others --exclude-standard -- ':!:*.md' \
+            ':!:LICENSES/' ':!:REUSE.toml' ':!:.gitignore' ':!:.clang-format'
+    else
+        (cd "$source" && find . -path ./.git -prune -o -path './build*' -prune -o -type f -print0)
+    fi
+}
 package_sources() {
-    git -C "$source" ls-files -z --cached --others --exclude-standard -- ':!:tests/' ':!:bench/' \
-        ':!:*.md' ':!:Makefile' ':!:.clang-format' ':!:REUSE.toml' ':!:LICENSES/' \
-        ':!:tools/check-format.sh' ':!:tools/setup-deps.sh' ':!:tools/stage.sh' \
-        ':!:.ci/' ':!:.gitignore' | sort -zu |
+    tree_files | sort -zu |
         (cd "$source" && xargs -0 -r sh -c 'for f; do [ -f "$f" ] && stat -c "%a %n" "$f" && sha256sum "$f"; done' sh)
 }
+# A comparison that passed on this machine for the same files and the same
+# installed packages is not made again, and the gate's summary says so, with
+# the date of the one it trusts.
 key=$({ package_sources; dpkg-query -W -f '${Package} ${Version} ${Architecture}\n'; } | sha256sum | cut -d' ' -f1)
 compared=${TORGOVANT_COMPARED_PACKAGES:-${XDG_CACHE_HOME:-$HOME/.cache}/torgovant/compared-packages}
 if [ -f "$compared/$key" ]; then
-    echo "OK: the package's sources are those of an earlier comparison ($(cat "$compared/$key")):" \
-         "not built again (key $key in $compared)"
+    note "the package's reproducibility was not compared now: the same sources and packages were" \
+         "compared on $(cat "$compared/$key") (key $key in $compared; remove it to compare again)"
     exit 0
 fi
 
 repro=$(mktemp -d -p "$build" repro.XXXXXX)
 trap 'rm -rf "$work" "$repro"' EXIT
 changes=$work/changes.diff
-git -C "$source" diff --binary HEAD > "$changes"
-git -C "$source" ls-files -z --others --exclude-standard > "$work/untracked"
-# A clone of the commit in DEST, with this checkout's changes and new files.
-clone() {
+if [ -n "$checkout" ]; then
+    git -C "$source" diff --binary HEAD > "$changes"
+    git -C "$source" ls-files -z --others --exclude-standard > "$work/untracked"
+fi
+# A copy of the tree in DEST: a clone of the commit with this checkout's
+# changes and new files, or the files themselves.
+copy_tree() {
+    if [ -z "$checkout" ]; then
+        mkdir -p "$1"
+        tree_files | (cd "$source" && xargs -0 cp -a --parents -t "$1")
+        return 0
+    fi
     git clone -q "$source" "$1"
     [ -s "$changes" ] && git -C "$1" apply --binary "$changes"
     [ -s "$work/untracked" ] && (cd "$source" && xargs -0 cp -a --parents -t "$1" < "$work/untracked")
     return 0
 }
-clones=(second/elsewhere)
+copies=(second/elsewhere)
 inside=$(realpath --relative-to="$source" "$build/deb")
 if [ "${inside#../}" != "$inside" ]; then
-    clones=(first second/elsewhere)
+    copies=(first second/elsewhere)
     inside=build-deb
-    clone "$repro/first"
+    copy_tree "$repro/first"
 fi
 mkdir -p "$repro/second"
-clone "$repro/second/elsewhere"
+copy_tree "$repro/second/elsewhere"
 find "$repro/second/elsewhere" -path '*/.git' -prune -o -exec touch -h -d '2001-02-03 04:05:06' {} +
-# The second build varies what the reproducible-builds project's reprotest
-# varies between its two builds, where it can here: besides the folder and
-# the files' dates, the umask, the locale, the time zone, the home folder
-# (one that does not exist) and the number of CPUs the build sees and uses.
-for tree in "${clones[@]}"; do
+for tree in "${copies[@]}"; do
     (
         cd "$repro/$tree" || exit 1
-        varied=(-u LC_ALL)
+        build_it=(env -u LC_ALL -u SOURCE_DATE_EPOCH -u CMAKE_CXX_COMPILER_LAUNCHER
+                  -u CMAKE_C_COMPILER_LAUNCHER tools/make-deb.sh . "$inside" out)
         if [ "$tree" = second/elsewhere ]; then
-            umask 0002
-            varied+=(-u JOBS LANG=fr_CH.UTF-8 LANGUAGE=fr_CH:fr TZ=Etc/GMT-14
-                     HOME=/nonexistent/second-build)
-            [ "$(nproc)" -gt 3 ] && varied+=(taskset -c 0-2)
+            varied "${build_it[@]}" >/dev/null
+        else
+            "${build_it[@]}" >/dev/null
         fi
-        env -u SOURCE_DATE_EPOCH -u CMAKE_CXX_COMPILER_LAUNCHER -u CMAKE_C_COMPILER_LAUNCHER \
-            "${varied[@]}" tools/make-deb.sh . "$inside" out >/dev/null
     ) || fail "the package could not be built again in $tree"
 done
 first=$deb
-[ ${#clones[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
+[ ${#copies[@]} -eq 2 ] && first=$(ls "$repro"/first/out/torgovant_*.deb)
 second=$(ls "$repro"/second/elsewhere/out/torgovant_*.deb)
-what=$(git -C "$source" rev-parse --short HEAD)
+what=$(git -C "$source" rev-parse --short HEAD 2>/dev/null || echo "the tree")
 [ -s "$changes" ] || [ -s "$work/untracked" ] && what="$what with this checkout's changes"
 cmp -s "$first" "$second" || {
     for deb in "$first" "$second"; do
