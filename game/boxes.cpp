@@ -4,24 +4,142 @@
 #include "rules/codepage.h"
 #include "ui/design.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
+#include <QStyleHints>
 #include <QTimer>
 #include <QValidator>
 #include <QWindow>
 
 namespace {
 
+// Keeps from a box the input meant for what stood before it: for the
+// double-click interval after the box shows, the player's clicks and the keys
+// that answer it, and for as long as it stands, the repeats of a key it never
+// saw go down. Typing the name is never held back.
+class InputGuard final : public QObject
+{
+public:
+    explicit InputGuard(QDialog* box) : QObject(box), m_box(box)
+    {
+        m_shown.start();
+        qApp->installEventFilter(this);
+    }
+    ~InputGuard() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_box)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            return early();
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat())
+                return !m_down.contains(key->key());
+            if (answers(watched, *key) && early())
+                return true;
+            m_down.insert(key->key());
+            return false;
+        }
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat())
+                return !m_down.contains(key->key());
+            // A release whose press it never saw answers nothing.
+            return !m_down.remove(key->key()) && answers(watched, *key);
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool early() const
+    {
+        return m_shown.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    }
+    // Space presses a button that has the focus; in the name's line it is
+    // a letter of the name.
+    static bool answers(const QObject* receiver, const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Space:
+            return qobject_cast<const QAbstractButton*>(receiver) != nullptr;
+        default:
+            return false;
+        }
+    }
+
+    QDialog* m_box;
+    QElapsedTimer m_shown;
+    QSet<int> m_down;
+};
+
+// While the answered box stands: a window of the program shown meanwhile is
+// made the box's transient child in Qt alone, once mapped, so that the box's
+// modality does not pass the window's activation back to the box (Qt's xcb
+// plugin relays a blocked window's activation to the modal one); what the
+// window manager was told of the window stays as it was.
+class LetPast final : public QObject
+{
+public:
+    explicit LetPast(QDialog* box) : QObject(box), m_box(box) { qApp->installEventFilter(this); }
+    ~LetPast() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || window == m_box)
+            return false;
+        // Once show() has mapped it, before its activation is asked for.
+        QTimer::singleShot(0, this, [box = m_box, shown = QPointer<QWidget>(window)] {
+            if (shown && shown->windowHandle() && box->windowHandle())
+                shown->windowHandle()->setTransientParent(box->windowHandle());
+        });
+        return false;
+    }
+
+private:
+    QDialog* m_box;
+};
+
 // Runs the dialog modally. False when the event loop was ended from outside
 // (QCoreApplication::exit while the box is open) or the dialog went with its
 // parent, instead of being closed by the player.
 bool runModal(QDialog& dialog)
 {
+    new InputGuard(&dialog);
     bool answered = false;
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, [&] {
@@ -94,6 +212,11 @@ QMessageBox::Icon toQt(BoxIcon icon)
 
 } // namespace
 
+QtBoxes::QtBoxes(int answeredBoxStaysAtMostMs)
+    : m_answeredBoxStaysAtMostMs(answeredBoxStaysAtMostMs)
+{
+}
+
 QtBoxes::~QtBoxes()
 {
     delete m_answered.data();
@@ -136,20 +259,12 @@ std::optional<QString> QtBoxes::askName(QWidget* parent, const QString& prompt,
 void QtBoxes::keepUntilFocusMoves(QDialog* box)
 {
     m_answered = box;
+    m_letPast = new LetPast(box);
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, box, [this, box](QWindow* now) {
         if (now != box->windowHandle())
             removeAnsweredBox();
     });
-    QTimer::singleShot(kAnsweredBoxStaysAtMostMs, box, [this] { removeAnsweredBox(); });
-}
-
-void QtBoxes::letWindowTakeFocus(QWidget* window)
-{
-    // As the box's transient child, the window is not blocked by the box's
-    // modality, which would pass its activation back to the box. Only Qt's
-    // own window is told; what the desktop was told of it stays as it was.
-    if (m_answered && m_answered != window && window->windowHandle())
-        window->windowHandle()->setTransientParent(m_answered->windowHandle());
+    QTimer::singleShot(m_answeredBoxStaysAtMostMs, box, [this] { removeAnsweredBox(); });
 }
 
 QDialog* QtBoxes::answeredBox() const
@@ -161,6 +276,7 @@ void QtBoxes::removeAnsweredBox()
 {
     if (QDialog* box = m_answered.data()) {
         m_answered = nullptr;
+        delete m_letPast.data();
         box->hide();
         // Qt's Wayland plugin closes a window's transient children as the
         // window goes: the window that took the focus is let go first.

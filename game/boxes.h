@@ -30,23 +30,29 @@ public:
     // nullopt when the box closed because the program is ending.
     virtual std::optional<QString> askName(QWidget* parent, const QString& prompt,
                                            const QString& title) = 0;
-
-    // To be called by whoever opens a window of the program, before activating
-    // it: a box still on screen after its answer lets the window take the focus.
-    virtual void letWindowTakeFocus(QWidget* window) { (void)window; }
 };
 
-// QMessageBox and QInputDialog. The name box, once answered, stays on screen
-// until another window of the program has the focus, the next box opens or
-// kAnsweredBoxStaysAtMostMs pass: hidden while it has the focus, it would have
-// the window manager give the focus back to its parent window, whose focused
-// field a screen reader would then read before the window that follows.
+// QMessageBox and QInputDialog.
+//
+// Every box takes none of the player's clicks and none of the keys that
+// answer it (Return, Enter, Escape, Space on a button) for the double-click
+// interval after it shows, and no repeat of a key held down from before it showed:
+// what was meant for the box that just went (a double click, a key struck
+// twice or held) does not answer the next one. A screen reader's press is
+// no such event, and acts at once.
+//
+// The name box, once answered, stays on screen until another window of the
+// program has the focus, the next box opens or the bound passes: hidden
+// while it has the focus, it would have the window manager give the focus
+// back to its parent window, whose focused field a screen reader would then
+// read before the window that follows. A window shown meanwhile is let past
+// its modality, so that it may take the focus.
 class QtBoxes final : public Boxes
 {
 public:
     static constexpr int kAnsweredBoxStaysAtMostMs = 1000;
 
-    QtBoxes() = default;
+    explicit QtBoxes(int answeredBoxStaysAtMostMs = kAnsweredBoxStaysAtMostMs);
     ~QtBoxes() override;
     QtBoxes(const QtBoxes&) = delete;
     QtBoxes& operator=(const QtBoxes&) = delete;
@@ -54,7 +60,6 @@ public:
     bool message(QWidget* parent, BoxIcon icon, const QString& text) override;
     std::optional<QString> askName(QWidget* parent, const QString& prompt,
                                    const QString& title) override;
-    void letWindowTakeFocus(QWidget* window) override;
 
     // The answered box still on screen, or null.
     QDialog* answeredBox() const;
@@ -63,5 +68,7 @@ private:
     void keepUntilFocusMoves(QDialog* box);
     void removeAnsweredBox();
 
+    int m_answeredBoxStaysAtMostMs;
     QPointer<QDialog> m_answered;
+    QPointer<QObject> m_letPast; // while the answered box stands: lets windows past it
 };

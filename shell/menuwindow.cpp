@@ -4,14 +4,45 @@
 #include "ui/design.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace {
 
 constexpr QSize kClientSize = design::twipsSize(4830, 3975);
 constexpr design::FontDesign kButtonFont{"MS Sans Serif", 16, true}; // 12 pt
+// The focus frame's width: the classic Windows style's one-pixel dotted line
+// is all but lost on the orange.
+constexpr int kFocusFrameWidth = 2;
+
+// The classic Windows style, whose bevelled face takes the button's own
+// colour (styles such as Fusion shade it into a gradient), with a focus frame
+// a keyboard player sees: solid, in the caption's colour.
+class MenuButtonStyle final : public QProxyStyle
+{
+public:
+    MenuButtonStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QColor ink = option->palette.color(QPalette::ButtonText);
+        const QRect frame = option->rect;
+        const int w = kFocusFrameWidth;
+        painter->fillRect(QRect(frame.left(), frame.top(), frame.width(), w), ink);
+        painter->fillRect(QRect(frame.left(), frame.bottom() - w + 1, frame.width(), w), ink);
+        painter->fillRect(QRect(frame.left(), frame.top(), w, frame.height()), ink);
+        painter->fillRect(QRect(frame.right() - w + 1, frame.top(), w, frame.height()), ink);
+    }
+};
 
 } // namespace
 
@@ -34,15 +65,11 @@ MenuWindow::MenuWindow(QWidget* parent)
     Command2 = addButton("Command2", tr("Помощь"), 1080);
     Command3 = addButton("Command3", tr("Рекордсмен"), 2040);
     Command4 = addButton("Command4", tr("Выход"), 3000);
-    // Styles such as Fusion shade the face colour into a gradient; the classic
-    // Windows style paints the orange itself, with a raised bevel. Made after
-    // the buttons, so that it outlives them.
-    m_buttonStyle = QStyleFactory::create(QStringLiteral("Windows"));
-    if (m_buttonStyle) {
-        m_buttonStyle->setParent(this);
-        for (QPushButton* button : {Command1, Command2, Command3, Command4})
-            button->setStyle(m_buttonStyle);
-    }
+    // Made after the buttons, so that it outlives them.
+    m_buttonStyle = new MenuButtonStyle;
+    m_buttonStyle->setParent(this);
+    for (QPushButton* button : {Command1, Command2, Command3, Command4})
+        button->setStyle(m_buttonStyle);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Command4);

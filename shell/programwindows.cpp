@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programwindows.h"
 
-#include "game/boxes.h"
 #include "game/gamewindow.h"
 #include "helpwindow.h"
 #include "menuwindow.h"
@@ -55,7 +54,6 @@ void ProgramWindows::open(QPointer<Window>& window, const std::function<Window*(
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->show();
     }
-    m_boxes.letWindowTakeFocus(window);
     window->raise();
     window->activateWindow();
 }

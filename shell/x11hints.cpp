@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #ifdef TORGOVANT_HAVE_XCB
+#include <QEvent>
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
@@ -28,6 +29,61 @@ std::pair<xcb_atom_t, xcb_atom_t> atoms(xcb_connection_t* connection, const char
     return {firstAtom, take(secondCookie)};
 }
 
+// Lists the window in the task bar while it is minimised, and takes it out
+// again once it is shown: the window manager is asked, as a mapped window's
+// state is changed (EWMH's _NET_WM_STATE message to the root window).
+class ListedWhileMinimised final : public QObject
+{
+public:
+    ListedWhileMinimised(QWidget* window, xcb_connection_t* connection, xcb_atom_t state,
+                         xcb_atom_t skipTaskBar)
+        : QObject(window), m_window(window), m_connection(connection), m_state(state),
+          m_skipTaskBar(skipTaskBar)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::WindowStateChange)
+            return false;
+        const bool minimised = m_window->isMinimized();
+        if (minimised != m_listed)
+            ask(minimised ? kRemove : kAdd);
+        m_listed = minimised;
+        return false;
+    }
+
+private:
+    static constexpr uint32_t kRemove = 0;
+    static constexpr uint32_t kAdd = 1;
+    static constexpr uint32_t kFromAnApplication = 1;
+
+    void ask(uint32_t action)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(m_window->winId());
+        message.type = m_state;
+        message.data.data32[0] = action;
+        message.data.data32[1] = m_skipTaskBar;
+        message.data.data32[3] = kFromAnApplication;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_send_event(m_connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(m_connection);
+    }
+
+    QWidget* m_window;
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_state;
+    xcb_atom_t m_skipTaskBar;
+    bool m_listed = false;
+};
+
 } // namespace
 
 void keepOutOfTaskBar(QWidget* window)
@@ -44,6 +100,7 @@ void keepOutOfTaskBar(QWidget* window)
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state,
                         XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
     xcb_flush(connection);
+    new ListedWhileMinimised(window, connection, state, skipTaskBar);
 }
 
 #else

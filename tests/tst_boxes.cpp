@@ -3,8 +3,11 @@
 #include "records/recordfile.h"
 #include "shell/translations.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -12,7 +15,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +28,9 @@ class TestBoxes : public QObject
 {
     Q_OBJECT
 private slots:
+    // The boxes' guard against input meant for what stood before them is
+    // off but where a test turns it on: each box answers at once.
+    void initTestCase() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); }
     void messageBoxUsesItsTextAsTitle_data();
     void messageBoxUsesItsTextAsTitle();
     void nameBoxReturnsTheTypedName();
@@ -32,7 +40,12 @@ private slots:
     void nameBoxKeepsItsLengthLimit();
     void answeredNameBoxStaysUntilTheNextWindowHasTheFocus_data();
     void answeredNameBoxStaysUntilTheNextWindowHasTheFocus();
+    void answeredNameBoxGoesWhenTheDesktopKeepsTheFocus();
     void answeredNameBoxGoesAsTheNextBoxOpens();
+    void aBoxTakesNoClickOrAnsweringKeyAtFirst_data();
+    void aBoxTakesNoClickOrAnsweringKeyAtFirst();
+    void aKeyHeldFromBeforeTheBoxDoesNotAnswerIt();
+    void aScreenReadersPressAnswersAtOnce();
     void programEndingClosesTheBoxUnanswered();
     void boxGoingWithItsParentIsUnanswered();
     void buttonsSpeakRussian();
@@ -233,7 +246,8 @@ void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
     QVERIFY(QTest::qWaitForWindowActive(&game));
     QVERIFY(field->hasFocus());
 
-    QtBoxes boxes;
+    // A bound far above the wait below: only the focus's move takes the box.
+    QtBoxes boxes(60000);
     QPointer<QWidget> box;
     whenModal([&](QWidget* modal) {
         box = modal;
@@ -249,9 +263,10 @@ void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
     // Whether the desktop lets the next window have the focus while the box
     // stands is seen only under a window manager: the bus scenario.
     QWidget next;
-    next.show();
+    next.winId(); // its window made, as show() would make it
     const QSignalSpy parentsOfNext(next.windowHandle(), &QWindow::transientParentChanged);
-    boxes.letWindowTakeFocus(&next);
+    // Opened as the program opens a window: shown, then activated.
+    next.show();
     next.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&next));
     QTRY_VERIFY(!box);
@@ -263,6 +278,19 @@ void TestBoxes::answeredNameBoxStaysUntilTheNextWindowHasTheFocus()
     QCOMPARE(parentsOfNext.count(), 2);
     QCOMPARE(parentsOfNext.last().first().value<QWindow*>(), nullptr);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A desktop that gives no window the focus does not keep the box for ever.
+void TestBoxes::answeredNameBoxGoesWhenTheDesktopKeepsTheFocus()
+{
+    QtBoxes boxes;
+    whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    QVERIFY(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")).has_value());
+    const QPointer<QDialog> answered = boxes.answeredBox();
+    QVERIFY(answered && answered->isVisible());
+    // Its bound is a second: well within three.
+    QTRY_VERIFY_WITH_TIMEOUT(!answered, 3000);
+    QVERIFY(!boxes.answeredBox());
 }
 
 void TestBoxes::answeredNameBoxGoesAsTheNextBoxOpens()
@@ -278,6 +306,99 @@ void TestBoxes::answeredNameBoxGoesAsTheNextBoxOpens()
         QTest::keyClick(modal, Qt::Key_Return);
     });
     QVERIFY(boxes.message(nullptr, BoxIcon::Information, QStringLiteral("Вы выиграли!")));
+}
+
+void TestBoxes::aBoxTakesNoClickOrAnsweringKeyAtFirst_data()
+{
+    QTest::addColumn<bool>("nameBox");
+    QTest::addColumn<bool>("byMouse"); // else by Return
+    QTest::newRow("name box, a click") << true << true;
+    QTest::newRow("name box, Return") << true << false;
+    QTest::newRow("message box, a click") << false << true;
+    QTest::newRow("message box, Return") << false << false;
+}
+
+// The second click of a double click, or a key struck twice, meant for the
+// box that just went, comes within the double-click interval: it does not
+// answer the next box. The name typed then is kept, and an answer after the
+// interval is taken.
+void TestBoxes::aBoxTakesNoClickOrAnsweringKeyAtFirst()
+{
+    QFETCH(bool, nameBox);
+    QFETCH(bool, byMouse);
+    constexpr int kIntervalMs = 300;
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(kIntervalMs);
+    const auto restore =
+        qScopeGuard([] { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); });
+    QElapsedTimer shown;
+    qint64 answeredAfter = -1;
+    whenModal([&](QWidget* modal) {
+        shown.start();
+        auto* ok = qobject_cast<QPushButton*>(
+            modal->findChild<QDialogButtonBox*>()->buttons().constFirst());
+        auto answer = [&] {
+            if (byMouse)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal,
+                                Qt::Key_Return);
+        };
+        answer();
+        QVERIFY(modal->isVisible());
+        if (nameBox) {
+            QTest::keyClicks(modal->findChild<QLineEdit*>(), QStringLiteral("Ann"));
+            QCOMPARE(modal->findChild<QLineEdit*>()->text(), QStringLiteral("Ann"));
+        }
+        // Answered again and again until it takes the answer.
+        auto* box = static_cast<QDialog*>(modal);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (answer(), !box->isVisible() || box->result() == QDialog::Accepted), 5000);
+        answeredAfter = shown.elapsed();
+    });
+    QtBoxes boxes;
+    if (nameBox)
+        QCOMPARE(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")),
+                 std::optional<QString>(QStringLiteral("Ann")));
+    else
+        QVERIFY(boxes.message(nullptr, BoxIcon::Information, QStringLiteral("Вы выиграли!")));
+    QVERIFY2(answeredAfter >= kIntervalMs, qPrintable(QString::number(answeredAfter)));
+}
+
+// A key held down on the box before this one shows repeats into it: the
+// repeats answer nothing; a new press of it does.
+void TestBoxes::aKeyHeldFromBeforeTheBoxDoesNotAnswerIt()
+{
+    bool stood = false;
+    whenModal([&](QWidget* modal) {
+        QWidget* focused = modal->focusWidget() ? modal->focusWidget() : modal;
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(focused, &repeat);
+        }
+        stood = modal->isVisible();
+        QTest::keyClick(focused, Qt::Key_Return);
+    });
+    QtBoxes boxes;
+    QVERIFY(boxes.message(nullptr, BoxIcon::Information, QStringLiteral("Вы выиграли!")));
+    QVERIFY(stood);
+}
+
+// A screen reader presses OK on purpose, whenever it does.
+void TestBoxes::aScreenReadersPressAnswersAtOnce()
+{
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(60000);
+    const auto restore =
+        qScopeGuard([] { QGuiApplication::styleHints()->setMouseDoubleClickInterval(0); });
+    whenModal([&](QWidget* modal) {
+        QTest::keyClicks(modal->findChild<QLineEdit*>(), QStringLiteral("Ann"));
+        QWidget* ok = modal->findChild<QDialogButtonBox*>()->buttons().constFirst();
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(ok);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    QtBoxes boxes;
+    QCOMPARE(boxes.askName(nullptr, QStringLiteral("p"), QStringLiteral("t")),
+             std::optional<QString>(QStringLiteral("Ann")));
 }
 
 void TestBoxes::programEndingClosesTheBoxUnanswered()

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
@@ -73,6 +76,7 @@ private slots:
     void initTestCase();
     void fixedBackgroundsLookTheSameOnADarkPalette();
     void helpPictureStandsOutOnEveryPalette();
+    void menuFocusIsMarkedOnEveryPalette();
 
 private:
     void helpPictureStandsOutOn(const QPalette& palette);
@@ -146,6 +150,51 @@ void TestPalette::helpPictureStandsOutOn(const QPalette& palette)
         }
     }
     QVERIFY(strokes > 500);
+}
+
+// The keyboard's place in the menu: a frame of the caption's colour, two
+// pixels wide, on the focused button and on no other, light or dark.
+void TestPalette::menuFocusIsMarkedOnEveryPalette()
+{
+    for (const auto& [name, palette] :
+         {std::pair{"light", m_light}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        Program program;
+        QWidget* menu = program.windows.menu();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QList<QPushButton*> buttons;
+        for (const char* button : {"Command1", "Command2", "Command3", "Command4"})
+            buttons.append(menu->findChild<QPushButton*>(QLatin1String(button)));
+        QCOMPARE(QApplication::focusWidget(), buttons[0]);
+        QTest::keyClick(buttons[0], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), buttons[1]);
+        const QImage shot = menu->grab().toImage();
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        shot.save(QStringLiteral(SCREENSHOT_DIR "/menu-focus-%1.png").arg(QLatin1String(name)));
+        QApplication::setPalette(m_light);
+        for (QPushButton* button : std::as_const(buttons)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.rect = button->rect();
+            const QRect frame =
+                button->style()
+                    ->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button)
+                    .translated(button->pos());
+            const QColor ink = button->palette().color(QPalette::ButtonText);
+            // Across the frame's left side, at mid height, and down its top.
+            const QList<QPoint> inner{{frame.left(), frame.center().y()},
+                                      {frame.left() + 1, frame.center().y()},
+                                      {frame.center().x(), frame.top()},
+                                      {frame.center().x(), frame.top() + 1}};
+            for (const QPoint& at : inner)
+                QVERIFY2((shot.pixelColor(at) == ink) == (button == buttons[1]),
+                         qPrintable(QStringLiteral("%1, %2 at %3,%4: %5")
+                                        .arg(QLatin1String(name), button->objectName())
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(shot.pixelColor(at).name())));
+        }
+    }
 }
 
 QTEST_MAIN(TestPalette)

@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
-# A desktop of a script's own, sourced by spoken.sh, native-wayland.sh and
-# tests/by-hand/orca-check.sh: a private runtime folder, a session bus, an X server, a
-# window manager and an accessibility bus, none shared with any other test.
-# The caller defines fail() (print the reason, exit non-zero) before sourcing.
-# Every server started here is remembered in desktop_pids and ended, last
-# first, by desktop_stop.
+# A desktop of a script's own, the one way the tests start one: sourced by
+# bus-session.sh, native-wayland.sh and tests/by-hand/orca-check.sh, and run
+# by the end-to-end harness (desktop.sh serve, at the end of this file): a
+# private runtime folder, a session bus, an X server, a window manager and an
+# accessibility bus, none shared with any other test. The caller defines
+# fail() (print the reason, exit non-zero) before sourcing. Every server
+# started here is remembered in desktop_pids and ended, last first, by
+# desktop_stop, and dies with the shell that started it (setpriv
+# --pdeathsig), however that shell ends.
 
 desktop_pids=()
 # Display numbers tried so far: each try takes the next.
@@ -79,17 +82,30 @@ desktop_stop() {
     desktop_pids=()
 }
 
+# Whether the X server of display $1 answers a client, or turns it away in
+# words of its own, as one that needs a cookie does.
+desktop_answers() {
+    local said
+    said=$(xprop -root -display "$1" 2>&1 >/dev/null) || [[ $said == *"Authorization required"* ]]
+}
+
+# Starts a server that dies with this shell.
+desktop_own() {
+    setpriv --pdeathsig KILL -- "$@"
+}
+
 # Starts Xvfb on a display number of its own, which its lock file makes
-# exclusive, and exports DISPLAY. Xvfb writes the number on -displayfd once it
-# is ready; a number another server took is left for the next.
+# exclusive, and exports DISPLAY; the arguments go to Xvfb. Xvfb writes the
+# number on -displayfd once it is ready; a number another server took is left
+# for the next.
 desktop_start_x() {
     local number server="" _
     for _ in $(seq 40); do
         desktop_tries=$((desktop_tries + 1))
         number=$((100 + ($$ * 7 + desktop_tries * 13) % 800))
         : > "$runtime/display"
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$runtime/display" \
-            > "$runtime/Xvfb.log" 2>&1 &
+        desktop_own Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" \
+            3> "$runtime/display" > "$runtime/Xvfb.log" 2>&1 &
         server=$!
         for _ in $(seq 400); do
             [ -s "$runtime/display" ] && break
@@ -97,14 +113,14 @@ desktop_start_x() {
             sleep 0.05
         done
         # A server that got the lock while an ended one still holds the
-        # display's socket says so, and clients would reach the old one; one
-        # whose socket an ending server took away with its own answers no
-        # client. Either is left for the next number.
+        # display's socket says so, before it is ready, and clients would
+        # reach the old one; one whose socket an ending server took away with
+        # its own answers no client. Either is left for the next number.
         if [ -s "$runtime/display" ] && kill -0 $server 2>/dev/null; then
             DISPLAY=:$(head -n 1 "$runtime/display")
             export DISPLAY
-            sleep 0.05
-            if ! grep -q "already running" "$runtime/Xvfb.log" && xprop -root > /dev/null 2>&1; then
+            if ! grep -q "already running" "$runtime/Xvfb.log" &&
+                desktop_answers "$DISPLAY"; then
                 desktop_pids+=("$server")
                 return 0
             fi
@@ -125,9 +141,14 @@ desktop_start_manager() {
 # same moment on the same number, took the display's socket from is not
 # reached by openbox: both are ended and started again on another display.
 desktop_start_managed_x() {
+    desktop_start_managed_x_with
+}
+
+# The same, with arguments for Xvfb.
+desktop_start_managed_x_with() {
     local _
     for _ in 1 2 3; do
-        desktop_start_x
+        desktop_start_x "$@"
         desktop_try_manager && return 0
         echo "the window manager did not start on $DISPLAY: $(cat "$runtime/openbox.log");" \
              "trying another display" >&2
@@ -138,27 +159,30 @@ desktop_start_managed_x() {
     fail "the window manager did not start"
 }
 
-# desktop_start_manager's start, which returns 1 rather than failing.
+# desktop_start_manager's start, which returns 1 rather than failing. Ready
+# once openbox runs its start-up command, which it does when it has started
+# (it names itself on the root window before that, and a window mapped in
+# between was seen to stay unmapped), and for as long as it runs: on a
+# loaded machine that took more than five seconds.
 desktop_try_manager() {
-    local manager _
-    openbox --sm-disable > "$runtime/openbox.log" 2>&1 &
+    local manager ready=$runtime/openbox-ready _
+    rm -f "$ready"
+    desktop_own openbox --sm-disable --startup "touch $ready" > "$runtime/openbox.log" 2>&1 &
     manager=$!
     desktop_pids+=("$manager")
     for _ in $(seq 600); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        desktop_alive $manager || break
+        [ -e "$ready" ] && return 0
+        desktop_alive $manager || return 1
         sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || return 1
-    # Its first decorations come a moment after it claims the screen.
-    sleep 0.5
+    return 1
 }
 
 # Starts the accessibility bus on the session bus and waits until it answers.
 desktop_start_accessibility_bus() {
     local launcher _
     launcher=$(desktop_launcher) || fail "at-spi-bus-launcher is missing"
-    "$launcher" --launch-immediately > "$runtime/at-spi.log" 2>&1 &
+    desktop_own "$launcher" --launch-immediately > "$runtime/at-spi.log" 2>&1 &
     desktop_pids+=("$!")
     for _ in $(seq 100); do
         dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
@@ -167,3 +191,25 @@ desktop_start_accessibility_bus() {
     done
     fail "the accessibility bus did not start"
 }
+
+# Run rather than sourced, by the end-to-end harness:
+#   desktop.sh serve RUNTIME [--bare] [XVFB_ARGUMENT...]
+# starts Xvfb and openbox (only Xvfb with --bare) with RUNTIME for their
+# files, says "DISPLAY=:N" once they are ready (or "FAIL: why"), and keeps
+# them until its standard input ends, as it does when the harness ends.
+if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = serve ]; then
+    fail() { echo "FAIL: $*"; exit 1; }
+    runtime=${2:?usage: desktop.sh serve RUNTIME [--bare] [XVFB_ARGUMENT...]}
+    shift 2
+    bare=
+    [ "${1:-}" = --bare ] && { bare=yes; shift; }
+    desktop_require Xvfb openbox xprop setpriv
+    trap desktop_stop EXIT
+    if [ -n "$bare" ]; then
+        desktop_start_x "$@"
+    else
+        desktop_start_managed_x_with "$@"
+    fi
+    echo "DISPLAY=$DISPLAY"
+    while read -r _; do :; done
+fi

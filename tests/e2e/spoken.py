@@ -110,6 +110,18 @@ def key(name, settle=0.4):
     pump(settle)
 
 
+def answer(name, answered, seconds=10):
+    """Strikes the key `name` at the box that has the focus until `answered()`
+    holds, a second apart: a box takes no key in its first moment, as one
+    meant for the box before it."""
+    until = time.monotonic() + seconds
+    while time.monotonic() < until:
+        subprocess.run(["xdotool", "key", name], check=True)
+        if pump(1.0, answered):
+            return True
+    return False
+
+
 def figure(description):
     """A number field's value, found by what its description says it holds."""
     node = find(lambda n: n.getRole() == pyatspi.ROLE_LABEL and n.description == description)
@@ -220,11 +232,10 @@ box = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) an
            state_of(n, pyatspi.STATE_ACTIVE), 10)
 if box is None:
     fail("the investment showed no box")
-key("Return", 1.0)
+if not answer("Return", lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
+    fail("the amount box did not get the focus back after the box")
 if spoken:
     fail(f"the investment spoke besides its box: {spoken}")
-if not pump(5, lambda: state_of(amount, pyatspi.STATE_FOCUSED)):
-    fail("the amount box did not get the focus back after the box")
 check_one_run("after the box")
 
 windows = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Torgovant$"],
@@ -366,7 +377,8 @@ won = find(lambda n: n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
            and n.name == "Вы выиграли!" and state_of(n, pyatspi.STATE_ACTIVE), 10)
 if won is None:
     sys.exit("spoken.py: no active box \"Вы выиграли!\" after the tenth sale")
-key("Return", 1.0)
+answer("Return", lambda: find(lambda n: n.getRole() == pyatspi.ROLE_DIALOG
+                              and n.name == "Введите имя", 0) is not None)
 name_box = find(lambda n: n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Введите имя"
                 and state_of(n, pyatspi.STATE_ACTIVE), 10)
 if name_box is None:
@@ -375,7 +387,8 @@ subprocess.run(["xdotool", "type", "--delay", "30", "Hans Peter"], check=True)
 money = figure("Деньги")
 spoken.clear()
 moves = []
-key("Return", 0.2)
+answer("Return", lambda: find(lambda n: n.getRole() == pyatspi.ROLE_FRAME
+                              and n.name.startswith("Рекордсмен"), 0) is not None)
 record_window = find(lambda n: n.getRole() == pyatspi.ROLE_FRAME
                      and n.name.startswith("Рекордсмен") and state_of(n, pyatspi.STATE_ACTIVE), 10)
 if record_window is None:

@@ -225,126 +225,63 @@ struct Window
     bool managed = false; // framed and placed by the window manager
 };
 
-// A private X server with a window manager, torn down with the test.
+// The harness's scripts (tests/e2e/), as CTest names their folder.
+QString scriptsFolder()
+{
+    const QString folder = qEnvironmentVariable("TORGOVANT_E2E_SCRIPTS");
+    if (folder.isEmpty())
+        qFatal("TORGOVANT_E2E_SCRIPTS names no folder of the harness's scripts");
+    return folder;
+}
+
+// A private X server with a window manager, started by the tests' one
+// launcher (tests/e2e/desktop.sh serve) and torn down with the test: the
+// launcher is the harness's child and dies with it, and its servers with it.
 class Desktop
 {
 public:
     ~Desktop() { stop(); }
 
-    // A desktop that is not up within a few seconds is torn down and started
-    // again on another display: on a loaded machine a start now and then fails.
-    bool start()
+    // Starts the server, with `xvfb` arguments for it and, unless `bare`, a
+    // window manager; the display, ":N", once both are ready, or empty.
+    QString start(const QStringList& xvfb = {}, bool bare = false)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (startOnce())
-                return true;
-            qWarning() << "the desktop did not come up; trying another display";
-            stop();
+        if (!m_runtime.isValid())
+            return {};
+        dieWithParent(m_launcher);
+        m_launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_launcher.start(QStringLiteral("bash"),
+                         QStringList{scriptsFolder() + QStringLiteral("/desktop.sh"),
+                                     QStringLiteral("serve"), m_runtime.path()} +
+                             (bare ? QStringList{QStringLiteral("--bare")} : QStringList{}) + xvfb);
+        if (!m_launcher.waitForStarted())
+            return {};
+        waitFor([&] { return m_launcher.canReadLine() || m_launcher.state() != QProcess::Running; },
+                120000);
+        const QString said = QString::fromLocal8Bit(m_launcher.readLine()).trimmed();
+        if (!said.startsWith(QLatin1String("DISPLAY=:"))) {
+            qWarning().noquote() << "the desktop did not start:" << said << windowManagerState();
+            return {};
         }
-        return false;
+        return said.mid(8);
     }
 
-    // Starts an X server of its own on `server`, with `extra` arguments, and
-    // returns its display number once it is ready; empty when none started.
-    static QString startServer(QProcess& server, const QTemporaryDir& logs, int& tries,
-                               const QStringList& extra = {})
-    {
-        // Xvfb's own search for a free display (-displayfd alone) races when
-        // several servers start at once: two may end up on one display. Each
-        // server here asks for a display number of its own instead, which its
-        // lock file makes exclusive, and says on -displayfd once it is ready.
-        QString display;
-        for (int attempt = 0; attempt < 40 && display.isEmpty(); ++attempt) {
-            const int number =
-                100 + int((QCoreApplication::applicationPid() * 7 + tries++ * 13) % 800);
-            dieWithParent(server);
-            // The servers' own messages go to files: a pipe that the test does not
-            // drain in time fills up, and a server blocked on writing to it freezes.
-            const QString serverLog = logs.filePath(QStringLiteral("Xvfb-%1.log").arg(number));
-            server.setStandardErrorFile(serverLog);
-            server.start(QStringLiteral("Xvfb"),
-                         QStringList{QStringLiteral(":%1").arg(number),
-                                     QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                     QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp")} +
-                             extra);
-            if (!server.waitForStarted())
-                return {};
-            waitFor([&] { return server.canReadLine() || server.state() != QProcess::Running; });
-            if (server.state() == QProcess::Running && server.canReadLine()) {
-                display = QString::fromLatin1(server.readLine()).trimmed();
-                // A server that got the lock while an old one still holds the
-                // display's socket says so, and clients would reach the old one.
-                QTest::qWait(50);
-                QFile log(serverLog);
-                if (log.open(QIODevice::ReadOnly) && log.readAll().contains("already running")) {
-                    qWarning() << "display" << display << "is still held by another server";
-                    display.clear();
-                    server.kill();
-                    server.waitForFinished();
-                }
-            } else {
-                server.waitForFinished();
-            }
-        }
-        return display;
-    }
-
-    bool startOnce()
-    {
-        const QString display = startServer(m_server, m_logs, m_tries);
-        if (display.isEmpty())
-            return false;
-        qputenv("DISPLAY", (QLatin1Char(':') + display).toLatin1());
-
-        dieWithParent(m_windowManager);
-        m_windowManager.setStandardOutputFile(m_logs.filePath(QStringLiteral("openbox.log")));
-        m_windowManager.setStandardErrorFile(m_logs.filePath(QStringLiteral("openbox.log")),
-                                             QIODevice::Append);
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_windowManager.waitForStarted())
-            return false;
-        // Ready once openbox names itself on the root window, and still
-        // running: on a loaded machine that took more than five seconds.
-        const bool managed = waitFor(
-            [&] {
-                return m_windowManager.state() != QProcess::Running ||
-                       run(QStringLiteral("xprop"),
-                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                           .contains(QLatin1String("window id"));
-            },
-            20000);
-        if (!managed || m_windowManager.state() != QProcess::Running) {
-            qWarning().noquote() << "display" << display << windowManagerState();
-            return false;
-        }
-        // Openbox names itself before it has finished starting; a window mapped
-        // in that moment was seen to stay unmapped.
-        QTest::qWait(500);
-        return true;
-    }
-
+    // Its servers end once the launcher's input does.
     void stop()
     {
-        // Terminated rather than killed, so that Xvfb takes its lock file along.
-        for (QProcess* process : {&m_windowManager, &m_server}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000)) {
-                    process->kill();
-                    process->waitForFinished();
-                }
-            }
+        if (m_launcher.state() == QProcess::NotRunning)
+            return;
+        m_launcher.closeWriteChannel();
+        if (!m_launcher.waitForFinished(10000)) {
+            m_launcher.kill();
+            m_launcher.waitForFinished();
         }
     }
 
-    QString windowManagerState()
+    QString windowManagerState() const
     {
-        QFile log(m_logs.filePath(QStringLiteral("openbox.log")));
-        return QStringLiteral("openbox %1, exit %2: %3")
-            .arg(m_windowManager.state() == QProcess::Running ? "running" : "ended")
-            .arg(m_windowManager.exitCode())
+        QFile log(m_runtime.filePath(QStringLiteral("openbox.log")));
+        return QStringLiteral("openbox: %1")
             .arg(QString::fromLocal8Bit(log.open(QIODevice::ReadOnly) ? log.readAll()
                                                                       : QByteArray()));
     }
@@ -404,10 +341,8 @@ public:
     }
 
 private:
-    QProcess m_server;
-    QProcess m_windowManager;
-    int m_tries = 0;
-    QTemporaryDir m_logs;
+    QTemporaryDir m_runtime;
+    QProcess m_launcher;
 };
 
 // How the program is started beyond its record: its arguments, and the
@@ -668,8 +603,26 @@ private:
     // player presses F3 until the price is one the money pays: whether it
     // changed within a minute.
     bool pressUntilChanged(const Window& game, const char* key, QRect field);
+    // Answers the box `box` by the key `key`, as a player who waits for it to
+    // take the key: a box takes none in its first moment (the double-click
+    // interval), as one meant for the box before it. Strikes it again, a
+    // second apart, until the box is gone.
+    bool answer(const Window& box, const char* key);
+    // Whether the program shows the window `id`.
+    bool shows(const QString& id) const;
+    // The window's client area once drawn: its first pixel is no longer the
+    // black of an X window that nothing has painted.
+    QImage drawn(const Window& window) const;
+    // The window's client area once two looks in a row find it the same.
+    QImage settled(const Window& window) const;
+    // Types `text` into the game's amount box and waits until it shows.
+    bool typeAmount(const Window& game, const QString& text);
 
-    Desktop m_desktop;
+    // Starts the scenario's desktop, unless it is running: only the
+    // scenarios that draw, or that reach an X server, need one.
+    bool desktop();
+
+    std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Program> m_program;
 };
 
@@ -678,13 +631,24 @@ void TestEndToEnd::initTestCase()
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
-    QVERIFY2(m_desktop.start(), "no X server with a window manager");
+}
+
+bool TestEndToEnd::desktop()
+{
+    if (m_desktop)
+        return true;
+    m_desktop = std::make_unique<Desktop>();
+    const QString display = m_desktop->start();
+    if (display.isEmpty())
+        return false;
+    qputenv("DISPLAY", display.toLatin1());
+    return true;
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
     m_program.reset();
-    m_desktop.stop();
+    m_desktop.reset();
 }
 
 void TestEndToEnd::cleanup()
@@ -696,6 +660,10 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
                                                   const QString& launcher, bool asPlayer,
                                                   const Launch& launch)
 {
+    if (!desktop()) {
+        qWarning() << "no X server with a window manager";
+        return std::nullopt;
+    }
     m_program = std::make_unique<Program>();
     if (!m_program->start(record, launcher, asPlayer, launch))
         return std::nullopt;
@@ -703,7 +671,7 @@ std::optional<Window> TestEndToEnd::startWithMenu(const std::optional<QByteArray
     if (!menu) {
         // What the server holds, for the log of a failed start.
         qWarning() << "no menu; the program is" << m_program->process().state() << "on"
-                   << qgetenv("DISPLAY") << m_desktop.windowManagerState();
+                   << qgetenv("DISPLAY") << m_desktop->windowManagerState();
         const QString ids =
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral(".")});
@@ -748,6 +716,61 @@ bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect 
         60000);
 }
 
+bool TestEndToEnd::answer(const Window& box, const char* key)
+{
+    return waitFor(
+        [&] {
+            Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box.id});
+            Desktop::key(key);
+            return waitFor([&] { return !shows(box.id); }, 1000);
+        },
+        kWindowWaitMs);
+}
+
+bool TestEndToEnd::shows(const QString& id) const
+{
+    for (const Window& w : m_program->windows())
+        if (w.id == id)
+            return true;
+    return false;
+}
+
+QImage TestEndToEnd::drawn(const Window& window) const
+{
+    QImage shot;
+    waitFor([&] {
+        shot = client(Desktop::screenshot(), window);
+        return !shot.isNull() && shot.pixelColor(3, 3) != QColor(Qt::black);
+    });
+    return shot;
+}
+
+QImage TestEndToEnd::settled(const Window& window) const
+{
+    QImage previous = drawn(window);
+    QImage shot;
+    waitFor([&] {
+        shot = client(Desktop::screenshot(), window);
+        const bool same = shot == previous;
+        previous = shot;
+        return same;
+    });
+    return shot;
+}
+
+bool TestEndToEnd::typeAmount(const Window& game, const QString& text)
+{
+    const QRect inside = game::Text1.adjusted(2, 2, -2, -2);
+    auto end = [&] {
+        return rightmostColumn(client(Desktop::screenshot(), game), inside, Qt::black, 90);
+    };
+    const int before = std::max(end(), inside.left());
+    Desktop::xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    // Each character pushes the text's end a few pixels to the right.
+    return waitFor([&] { return end() >= before + 3 * int(text.size()); });
+}
+
 void TestEndToEnd::windowsOpenOnceWithTheirSizes()
 {
     const auto started = startWithMenu(cp1251Record("Иван", " 5000"));
@@ -790,14 +813,18 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
                  !e.inTaskBar);
         if (e.name == QStringLiteral("Рекордсмен"))
             QCOMPARE(opened->client.topLeft(), oracle::windowPlace("Form3"));
-        QTest::qWait(200);
-        keep(client(Desktop::screenshot(), *opened), e.name == "Torgovant" ? "game"
-                                                     : e.name == "Помощь"  ? "help"
-                                                                           : "record");
+        keep(drawn(*opened), e.name == "Torgovant" ? "game"
+                             : e.name == "Помощь"  ? "help"
+                                                   : "record");
 
-        // A second press opens no second window.
+        // A second press opens no second window: it brings the open one to
+        // the front, active, once the press has gone from the menu.
         Desktop::clickAt(at(menu, kMenuButtons[e.button].center()));
-        QTest::qWait(300);
+        QVERIFY2(waitFor([&] {
+                     return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")})
+                                .trimmed() == opened->id;
+                 }),
+                 qPrintable(e.name));
         QCOMPARE(m_program->windows().size(), count);
     }
 }
@@ -895,7 +922,9 @@ void TestEndToEnd::playChangesOnlyItsFields()
 
     const QImage beforeSale = shot();
     Desktop::clickAt(at(*game, game::hac.topLeft() + QPoint(30, 12)));
-    QTest::qWait(300);
+    // Whatever the sale did is done once a key typed after it shows.
+    QVERIFY(typeAmount(*game, QStringLiteral("1")));
+    Desktop::key("BackSpace");
     const QList<QRect> trade{game::denga, game::dolg, game::ac, game::prac};
     QCOMPARE(changedOutside(after, shot(), moving + trade), QString());
     QCOMPARE(changedOutside(beforeSale, shot(), moving + trade), QString());
@@ -904,20 +933,30 @@ void TestEndToEnd::playChangesOnlyItsFields()
     auto textEnd = [&] {
         return rightmostColumn(shot(), game::Text1.adjusted(2, 2, -2, -2), Qt::black, 90);
     };
+    QVERIFY(waitFor([&] { return textEnd() < game::Text1.left() + 5; }));
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                       QStringLiteral("aaaaaaaa")});
     QVERIFY(waitFor([&] { return textEnd() > game::Text1.left() + 30; }));
-    QTest::qWait(200);
-    const int eight = textEnd();
+    int eight = -1;
+    QVERIFY(waitFor([&] {
+        const int end = textEnd();
+        const bool same = end == eight;
+        eight = end;
+        return same;
+    }));
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("a")});
     QVERIFY(waitFor([&] { return textEnd() >= eight + 4; }));
-    QTest::qWait(200);
     const int nine = textEnd();
+    // The tenth is refused: a BackSpace after it takes the ninth away.
     Desktop::xdotool({QStringLiteral("type"), QStringLiteral("a")});
-    QTest::qWait(400);
-    QVERIFY2(qAbs(textEnd() - nine) <= 1,
-             qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
     keep(shot(), QStringLiteral("typed-ten"));
+    Desktop::key("BackSpace");
+    QVERIFY2(waitFor([&] { return textEnd() < nine - 2; }),
+             qPrintable(QStringLiteral("%1 -> %2").arg(nine).arg(textEnd())));
+    QVERIFY2(qAbs(textEnd() - eight) <= 1,
+             qPrintable(QStringLiteral("eight %1, after the tenth and a BackSpace %2")
+                            .arg(eight)
+                            .arg(textEnd())));
 }
 
 void TestEndToEnd::keyboardAlonePlaysEveryAction()
@@ -949,9 +988,7 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     QVERIFY(waitFor([&] { return shot().copy(game::prac) != noneSold; }));
 
     // Enter invests the typed amount: a box, closed by Enter too, and only one.
-    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                      QStringLiteral("100")});
-    QTest::qWait(200);
+    QVERIFY(typeAmount(*game, QStringLiteral("100")));
     Desktop::key("Return");
     std::optional<Window> box;
     QVERIFY(waitFor([&] {
@@ -960,11 +997,10 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
                 box = w;
         return box.has_value();
     }));
-    keep(client(Desktop::screenshot(), *box), QStringLiteral("keyboard-investment-box"));
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box->id});
-    Desktop::key("Return");
-    QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
-    QTest::qWait(500);
+    keep(drawn(*box), QStringLiteral("keyboard-investment-box"));
+    QVERIFY(answer(*box, "Return"));
+    // No second box: what is typed after it goes into the amount box.
+    QVERIFY(typeAmount(*game, QStringLiteral("7")));
     QCOMPARE(m_program->windows().size(), 2);
     QCOMPARE(m_program->process().state(), QProcess::Running);
     keep(shot(), QStringLiteral("keyboard-after-play"));
@@ -976,16 +1012,14 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
     // The menu as the game's own Russian draws it, for the English to differ from.
     const auto russian = startWithMenu(shipped);
     QVERIFY2(russian, "the Russian menu did not show");
-    QTest::qWait(200);
-    const QImage russianMenu = client(Desktop::screenshot(), *russian);
+    const QImage russianMenu = settled(*russian);
     m_program.reset();
 
     const Launch english{{}, {{QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")}}};
     const auto started = startWithMenu(shipped, {}, false, english);
     QVERIFY2(started, "the English menu did not show");
     const Window menu = *started;
-    QTest::qWait(200);
-    const QImage englishMenu = client(Desktop::screenshot(), menu);
+    const QImage englishMenu = settled(menu);
     keep(englishMenu, QStringLiteral("english-menu"));
     // The same design, other captions: only the buttons' faces change, and
     // each of them.
@@ -1012,9 +1046,7 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
         waitFor([&] { return countRedInk(client(Desktop::screenshot(), *game), game::time) > 0; }));
     keep(client(Desktop::screenshot(), *game), QStringLiteral("english-game"));
     Desktop::key("F2");
-    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                      QStringLiteral("100")});
-    QTest::qWait(200);
+    QVERIFY(typeAmount(*game, QStringLiteral("100")));
     Desktop::key("Return");
     const QRegularExpression boxText(QStringLiteral(
         "^(You lost your investment in production!|You earned \\d+ from production!)$"));
@@ -1032,15 +1064,6 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
     QFile file(m_program->recordPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), shipped);
-}
-
-// The X relay of the harness (tests/e2e/xrelay.py), as CTest names it.
-QString relayScript()
-{
-    const QString relay = qEnvironmentVariable("TORGOVANT_X_RELAY");
-    if (relay.isEmpty())
-        qFatal("TORGOVANT_X_RELAY names no relay");
-    return relay;
 }
 
 // What stands where the X server should: none, one that turns every client
@@ -1104,10 +1127,7 @@ public:
             if (!file.open(QIODevice::WriteOnly) || file.write(entry) != entry.size())
                 return {};
             file.close();
-            int tries = 400;
-            const QString display =
-                Desktop::startServer(m_server, m_folder, tries, {QStringLiteral("-auth"), cookies});
-            return display.isEmpty() ? QString() : u':' + display;
+            return m_refusing.start({QStringLiteral("-auth"), cookies}, true);
         }
         case Mute:
         case Slow: {
@@ -1121,9 +1141,10 @@ public:
             const QStringList how =
                 kind == Mute ? QStringList{QStringLiteral("mute")}
                              : QStringList{QStringLiteral("delay"), QStringLiteral("200")};
-            m_server.start(
-                QStringLiteral("python3"),
-                QStringList{relayScript(), socketPath(real.toInt()), socketPath(number)} + how);
+            m_server.start(QStringLiteral("python3"),
+                           QStringList{scriptsFolder() + QStringLiteral("/xrelay.py"),
+                                       socketPath(real.toInt()), socketPath(number)} +
+                               how);
             if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000) ||
                 !m_server.readLine().startsWith("ready"))
                 return {};
@@ -1175,6 +1196,7 @@ private:
 
     QTemporaryDir m_folder;
     QProcess m_server;
+    Desktop m_refusing;
     int m_socket = -1;
     int m_number = -1;
 };
@@ -1222,6 +1244,8 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
     QFETCH(QString, language);
     QFETCH(QString, says);
     QTemporaryDir folder;
+    // A relay stands in front of the desktop's own server.
+    QVERIFY2(x != XStandIn::Mute || desktop(), "no X server with a window manager");
     XStandIn standIn;
     const QString display = standIn.start(x);
     QVERIFY2(x == XStandIn::None || !display.isEmpty(), "no stand-in for the X server");
@@ -1252,6 +1276,8 @@ void TestEndToEnd::withoutADisplayItSaysSoAndEnds()
 
 void TestEndToEnd::startsWherePlainQtStarts_data()
 {
+    // The desktop the rows start the program on, named in one of them.
+    desktop();
     const QString display = qEnvironmentVariable("DISPLAY");
     const QString gone; // an empty value takes the variable away
     QTest::addColumn<Launch>("launch");
@@ -1543,8 +1569,8 @@ void TestEndToEnd::commandLineFailsInOneLine()
     QVERIFY2(!toAFullDevice || QFileInfo(QStringLiteral("/dev/full")).isWritable(),
              "/dev/full is missing");
     // The same without a display and with one: answered before any is chosen.
-    const QString desktop = qEnvironmentVariable("DISPLAY");
-    for (const QString& display : {QString(), desktop}) {
+    QVERIFY2(desktop(), "no X server with a window manager");
+    for (const QString& display : {QString(), qEnvironmentVariable("DISPLAY")}) {
         QTemporaryDir folder;
         QProcessEnvironment environment = commandLineEnvironment(language);
         environment.insert(QStringLiteral("HOME"), folder.path());
@@ -1578,9 +1604,7 @@ void TestEndToEnd::investmentShowsItsBox()
     const auto game = m_program->waitForWindow(QStringLiteral("Torgovant"), 2, kGameSize);
     QVERIFY(game);
     Desktop::clickAt(at(*game, game::gkredit.topLeft() + QPoint(30, 12)));
-    Desktop::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                      QStringLiteral("100")});
-    QTest::qWait(300);
+    QVERIFY(typeAmount(*game, QStringLiteral("100")));
     Desktop::clickAt(at(*game, game::proz.topLeft() + QPoint(30, 12)));
 
     // A gain or a loss, each in a box whose title is its text.
@@ -1593,13 +1617,11 @@ void TestEndToEnd::investmentShowsItsBox()
                 box = w;
         return box.has_value();
     }));
-    QTest::qWait(300);
-    keep(client(Desktop::screenshot(), *box), QStringLiteral("investment-box"));
+    keep(drawn(*box), QStringLiteral("investment-box"));
     QCOMPARE(m_program->windows().size(), 3);
 
     // OK from the keyboard closes it; the game goes on.
-    Desktop::xdotool({QStringLiteral("windowactivate"), box->id});
-    Desktop::key("Return");
+    QVERIFY(answer(*box, "Return"));
     QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
@@ -1762,14 +1784,12 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     };
     const auto won = box(QStringLiteral("Вы выиграли!"));
     QVERIFY2(won, "no box for the win");
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), won->id});
-    Desktop::key("Return");
+    QVERIFY(answer(*won, "Return"));
     const auto refused = box(QStringLiteral("Рекорд не сохранён: ошибка ввода-вывода диска"));
     QVERIFY2(refused, "no box naming the cause");
-    keep(client(Desktop::screenshot(), *refused), QStringLiteral("unreadable-record-box"));
+    keep(drawn(*refused), QStringLiteral("unreadable-record-box"));
     QVERIFY(!m_program->window(QStringLiteral("Введите имя")));
-    Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), refused->id});
-    Desktop::key("Return");
+    QVERIFY(answer(*refused, "Return"));
     QVERIFY(waitFor([&] { return m_program->windows().size() == 2; }));
     QVERIFY(!m_program->window(QStringLiteral("Рекордсмен")));
 
@@ -1805,6 +1825,7 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
     for (const char* tool : {"prlimit", "setpriv", "python3"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
+    QVERIFY2(desktop(), "no X server with a window manager");
     // A folder the player can reach, with a copy of the program and a runtime folder.
     QTemporaryDir folder(QStringLiteral("/tmp/torgovant-stuck-XXXXXX"));
     QVERIFY(folder.isValid());
@@ -1873,6 +1894,7 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
 // takes more than the whole bound: it is slow, not stuck, and reaches its menu.
 void TestEndToEnd::aSlowStartIsNotEnded()
 {
+    QVERIFY2(desktop(), "no X server with a window manager");
     XStandIn farAway;
     const QString display = farAway.start(XStandIn::Slow);
     QVERIFY2(!display.isEmpty(), "no relay to the desktop's X server");
