@@ -44,12 +44,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The clicks are kept from the box's window, before it hands them to
+        // a button: a press that reached one would give it the focus.
+        if (watched == m_box->windowHandle()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return early();
+            default:
+                return false;
+            }
+        }
         if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != m_box)
             return false;
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
         case QEvent::Shortcut:
             return early();
         case QEvent::KeyPress: {

@@ -337,14 +337,20 @@ void TestBoxes::aBoxTakesNoClickOrAnsweringKeyAtFirst()
         auto* ok = qobject_cast<QPushButton*>(
             modal->findChild<QDialogButtonBox*>()->buttons().constFirst());
         auto answer = [&] {
+            // Through the box's window, as the window system sends a click.
             if (byMouse)
-                QTest::mouseClick(ok, Qt::LeftButton);
+                QTest::mouseClick(modal->windowHandle(), Qt::LeftButton, {},
+                                  ok->mapTo(modal, ok->rect().center()));
             else
                 QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal,
                                 Qt::Key_Return);
         };
         answer();
         QVERIFY(modal->isVisible());
+        // A click refused gives the focus to nothing: the name goes on going
+        // into its line.
+        if (nameBox)
+            QCOMPARE(modal->focusWidget(), modal->findChild<QLineEdit*>());
         if (nameBox) {
             QTest::keyClicks(modal->findChild<QLineEdit*>(), QStringLiteral("Ann"));
             QCOMPARE(modal->findChild<QLineEdit*>()->text(), QStringLiteral("Ann"));

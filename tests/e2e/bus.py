@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's objects on the accessibility bus, and a game won there, for
-# the scripts that drive it (spoken.py, win.py).
+# the scripts that drive it (spoken.py, win.py, twice.py).
+import subprocess
+import sys
 import time
 
 import pyatspi
@@ -90,3 +92,126 @@ def sell_ten(fields, buy, sell, deadline, wait):
         elif 0 < f.get("Цена покупки пакета акций", 1e9) <= f.get("Деньги", 0):
             press(buy)
         wait()
+
+
+def alive(pid):
+    """Whether the process `pid` runs (a zombie does not)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split(") ")[1][0] != "Z"
+    except OSError:
+        return False
+
+
+def find(pid, predicate, seconds=15):
+    """The first object of the program `pid` that holds `predicate`, looked for
+    for up to `seconds`, or None; ends the script if the program ends."""
+    until = time.monotonic() + seconds
+    while True:
+        if not alive(pid):
+            sys.exit(f"the program ended while {predicate.__doc__ or 'looking'}")
+        app = application(pid)
+        for node in nodes(app) if app is not None else ():
+            try:
+                if predicate(node):
+                    return node
+            except Exception:  # an object gone meanwhile
+                pass
+        if time.monotonic() > until:
+            return None
+        time.sleep(0.05)
+
+
+def button(pid, caption, seconds=15):
+    """The program's button `caption`; ends the script if there is none."""
+
+    def holds(n):
+        return n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption
+
+    holds.__doc__ = f"looking for the button {caption!r}"
+    found = find(pid, holds, seconds)
+    if found is None:
+        sys.exit(f"no button {caption!r}")
+    return found
+
+
+def win(pid, deadline):
+    """Opens a game from the menu and wins it: three credits, then buys and
+    sells until the tenth sale. Gives the box "Вы выиграли!", unanswered."""
+    press(button(pid, "Начать игру", 20))
+    credit = button(pid, "Взять кредит")
+    buy, sell = button(pid, "Купить пакет акций"), button(pid, "Продать пакет акций")
+    for _ in range(3):
+        press(credit)
+    found = number_fields(frame_of(credit))
+    if set(found) != set(NUMBER_FIELDS):
+        sys.exit(f"the game window's fields on the bus are {sorted(found)}")
+
+    def wait():
+        if not alive(pid):
+            sys.exit("the program ended during the game")
+        time.sleep(0.02)
+
+    sold = sell_ten(found, buy, sell, deadline, wait)
+    if sold < 10:
+        sys.exit(f"{sold} sales when the time was up")
+
+    def won(n):
+        """waiting for the box "Вы выиграли!\""""
+        return n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name == "Вы выиграли!"
+
+    box = find(pid, won, 20)
+    if box is None:
+        sys.exit("no box \"Вы выиграли!\" after the tenth sale")
+    return box
+
+
+def name_box(pid, seconds=20):
+    """The name box "Введите имя", or None."""
+
+    def holds(n):
+        """waiting for the name box "Введите имя\""""
+        return n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Введите имя"
+
+    return find(pid, holds, seconds)
+
+
+def line_of(box):
+    """The line of input of the box `box`, or None."""
+    return next((n for n in nodes(box) if n.getRole() == pyatspi.ROLE_TEXT and
+                 n.getState().contains(pyatspi.STATE_EDITABLE)), None)
+
+
+def state_of(node, state):
+    try:
+        return node.getState().contains(state)
+    except Exception:
+        return False
+
+
+def close(pid, title, size, wait):
+    """Closes the program's window of that title and size through the window
+    manager, as its close box does, and waits (calling `wait` between looks)
+    until it is gone. False when there is no such window."""
+
+    def shown():
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                               f"^{title}$"], capture_output=True, text=True).stdout.split()
+
+    for window_id in shown():
+        if size not in subprocess.run(["xdotool", "getwindowgeometry", window_id],
+                                      capture_output=True, text=True).stdout:
+            continue
+        subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
+        active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
+                                text=True).stdout.strip()
+        if active != window_id:
+            continue
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True)
+        until = time.monotonic() + 10
+        while window_id in shown():
+            if time.monotonic() > until:
+                return False
+            wait()
+        return True
+    return False

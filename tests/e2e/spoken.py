@@ -23,6 +23,7 @@ import time
 
 import pyatspi
 
+import bus
 from bus import NUMBER_FIELDS, application, frame_of, nodes, number_fields, sell_ten
 from gi.repository import GLib
 
@@ -334,21 +335,8 @@ else:
 
 
 def close(title, size):
-    """Closes the program's window of that title and size through the window
-    manager, as its close box does."""
-    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
-                          f"^{title}$"], capture_output=True, text=True).stdout.split()
-    for window_id in ids:
-        if size in subprocess.run(["xdotool", "getwindowgeometry", window_id],
-                                  capture_output=True, text=True).stdout:
-            subprocess.run(["xdotool", "windowactivate", "--sync", window_id], check=True)
-            active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
-                                    text=True).stdout.strip()
-            if active == window_id:
-                subprocess.run(["xdotool", "key", "alt+F4"], check=True)
-                pump(1)
-                return
-    sys.exit(f"spoken.py: could not close the window {title} of {size}")
+    if not bus.close(pid, title, size, lambda: pump(0.05)):
+        sys.exit(f"spoken.py: could not close the window {title} of {size}")
 
 
 # A won game that beats the record opens the record window, which then says

@@ -557,6 +557,7 @@ private slots:
     void aStuckStartEndsWithinItsBound();
     void aSlowStartIsNotEnded();
     void windowsOpenOnceWithTheirSizes();
+    void aMinimisedWindowIsListedUntilShown();
     void windowsLookAsDesigned();
     void playChangesOnlyItsFields();
     void investmentShowsItsBox();
@@ -826,6 +827,44 @@ void TestEndToEnd::windowsOpenOnceWithTheirSizes()
                  }),
                  qPrintable(e.name));
         QCOMPARE(m_program->windows().size(), count);
+    }
+}
+
+// Window managers minimise any window (openbox's button, GNOME's Super+H):
+// the menu and the record window, out of the task bar while shown, are listed
+// in it while minimised, so that they can be brought back, and leave it once
+// shown again.
+void TestEndToEnd::aMinimisedWindowIsListedUntilShown()
+{
+    const auto started = startWithMenu(cp1251Record("Иван", " 5000"));
+    QVERIFY2(started, "the menu did not show");
+    Desktop::clickAt(at(*started, kMenuButtons[2].center()));
+    const auto record = m_program->waitForWindow(QStringLiteral("Рекордсмен"), 2, kRecordSize);
+    QVERIFY(record);
+    // The window's WM_STATE and _NET_WM_STATE, as the window manager keeps them.
+    auto states = [](const QString& id) {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_STATE"),
+                                             QStringLiteral("_NET_WM_STATE")});
+    };
+    auto minimised = [&](const QString& id) {
+        const QString now = states(id);
+        return now.contains(QLatin1String("window state: Iconic")) &&
+               !now.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"));
+    };
+    auto shown = [&](const QString& id) {
+        const QString now = states(id);
+        return now.contains(QLatin1String("window state: Normal")) &&
+               now.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"));
+    };
+    for (const Window& window : {*started, *record}) {
+        QVERIFY2(shown(window.id), qPrintable(window.name + u' ' + states(window.id)));
+        Desktop::xdotool({QStringLiteral("windowminimize"), window.id});
+        QVERIFY2(waitFor([&] { return minimised(window.id); }),
+                 qPrintable(window.name + u' ' + states(window.id)));
+        // Brought back, as from its task-bar entry.
+        Desktop::xdotool({QStringLiteral("windowactivate"), window.id});
+        QVERIFY2(waitFor([&] { return shown(window.id); }),
+                 qPrintable(window.name + u' ' + states(window.id)));
     }
 }
 

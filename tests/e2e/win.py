@@ -5,7 +5,7 @@
 # credits, buys whenever the money pays the price and sells at a good price, until
 # the tenth sale; presses OK on "Вы выиграли!", gives NAME to the name box
 # and presses its OK, and waits for the record window.
-# The empty name box is drawn a while before the name is given.
+# The empty name box has the focus, drawn, before the name is given.
 # Usage: win.py PID NAME [TIMEOUT_S]
 # Exits 0 once the record window shows NAME; non-zero, saying why, else.
 import sys
@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from bus import NUMBER_FIELDS, application, frame_of, nodes, number_fields, press, sell_ten
+from bus import alive, find, line_of, name_box, nodes, press, state_of, win
 
 pid, name = int(sys.argv[1]), sys.argv[2]
 deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 150)
@@ -23,96 +23,30 @@ def say(text):
     print(f"win.py: {text}", flush=True)
 
 
-def alive():
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().split(") ")[1][0] != "Z"
-    except OSError:
-        return False
-
-
-def find(predicate, seconds=15):
-    """The first object of the program that holds `predicate`, or None."""
-    until = min(deadline, time.monotonic() + seconds)
-    while True:
-        if not alive():
-            sys.exit(f"win.py: the program ended while {predicate.__doc__ or 'looking'}")
-        app = application(pid)
-        for node in nodes(app) if app is not None else ():
-            try:
-                if predicate(node):
-                    return node
-            except Exception:  # an object gone meanwhile
-                pass
-        if time.monotonic() > until:
-            return None
-        time.sleep(0.05)
-
-
-def button(caption, seconds=15):
-    def holds(n):
-        return n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == caption
-
-    # What find() says it was doing, should the program end meanwhile.
-    holds.__doc__ = f"looking for the button {caption!r}"
-    found = find(holds, seconds)
-    if found is None:
-        sys.exit(f"win.py: no button {caption!r}")
-    return found
-
-
-press(button("Начать игру", 20))
-credit = button("Взять кредит")
-buy, sell = button("Купить пакет акций"), button("Продать пакет акций")
-for _ in range(3):
-    press(credit)
-say("three credits taken")
-
-found = number_fields(frame_of(credit))
-if set(found) != set(NUMBER_FIELDS):
-    sys.exit(f"win.py: the game window's fields on the bus are {sorted(found)}")
-
-
-def wait():
-    if not alive():
-        sys.exit("win.py: the program ended during the game")
-    time.sleep(0.02)
-
-
-sold = sell_ten(found, buy, sell, deadline, wait)
-if sold < 10:
-    sys.exit(f"win.py: {sold} sales when the time was up")
+box = win(pid, deadline)
 say("ten sales")
-
-
-def won(n):
-    """waiting for the box "Вы выиграли!\""""
-    return n.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and n.name == "Вы выиграли!"
-
-
-box = find(won, 20)
-if box is None:
-    sys.exit("win.py: no box \"Вы выиграли!\" after the tenth sale")
 ok = next((n for n in nodes(box) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON), None)
 press(ok)
 say("pressed OK on \"Вы выиграли!\"")
 
-
-def name_box(n):
-    """waiting for the name box "Введите имя\""""
-    return n.getRole() == pyatspi.ROLE_DIALOG and n.name == "Введите имя"
-
-
-box = find(name_box, 20)
+box = name_box(pid)
 if box is None:
     sys.exit("win.py: no name box after \"Вы выиграли!\"")
-line = next((n for n in nodes(box) if n.getRole() == pyatspi.ROLE_TEXT and
-             n.getState().contains(pyatspi.STATE_EDITABLE)), None)
+line = line_of(box)
 if line is None:
     sys.exit("win.py: the name box has no line to type in")
-# Let it paint, as the player sees it, before the name is given.
-time.sleep(1)
-if not alive():
+
+
+# Given once the empty line shows, as the player sees it, and its cursor has
+# been asked where it stands: what drew it, and crashed Qt 6.4 on a seat
+# without a keyboard.
+until = time.monotonic() + 20
+while not state_of(line, pyatspi.STATE_SHOWING):
+    if time.monotonic() > until or not alive(pid):
+        sys.exit("win.py: the name box's line never showed")
+    time.sleep(0.05)
+say(f"the empty line's cursor stands at {line.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)}")
+if not alive(pid):
     sys.exit("win.py: the program ended as the name box showed")
 line.queryEditableText().setTextContents(name)
 text = line.queryText()
@@ -130,7 +64,7 @@ def record_window(n):
     return n.getRole() == pyatspi.ROLE_FRAME and n.name.startswith("Рекордсмен")
 
 
-window = find(record_window, 20)
+window = find(pid, record_window, 20)
 if window is None:
     sys.exit("win.py: no record window after the name box")
 shown = [n.name.strip() for n in nodes(window) if n.getRole() == pyatspi.ROLE_LABEL]

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs spoken.py against the program on an X server, a window manager, a
-# session bus and an accessibility bus of its own, none shared with any other
-# test.
-# Usage: spoken.sh PROGRAM
+# Runs one of the scripts that play through the accessibility bus (spoken.py,
+# twice.py) against the program on an X server, a window manager, a session
+# bus and an accessibility bus of its own, none shared with any other test.
+# The script is given the program's pid and its record file.
+# Usage: bus-session.sh PROGRAM SCRIPT
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$here/desktop.sh"
 
 if [ "${1:-}" != --inside ]; then
-    program=${1:?usage: spoken.sh PROGRAM}
+    program=${1:?usage: bus-session.sh PROGRAM SCRIPT} script=${2:?usage: bus-session.sh PROGRAM SCRIPT}
+    [ -f "$here/$script" ] || fail "no script $here/$script"
     desktop_require Xvfb openbox xdotool xprop dbus-run-session dbus-send /usr/bin/python3
     desktop_require_accessibility
     desktop_runtime
@@ -20,9 +22,9 @@ if [ "${1:-}" != --inside ]; then
     # A copy in a folder of its own, with a record that the won game beats.
     mkdir -p "$runtime/game" && cp "$program" "$runtime/game/torgovant" || fail "cannot copy $program"
     printf 'Nobody\r\n 1\r\n' > "$runtime/game/ntgv.tgv"
-    desktop_session "$0" --inside "$runtime/game/torgovant" "$runtime" > "$runtime/session.log" 2>&1
+    desktop_session "$0" --inside "$runtime/game/torgovant" "$runtime" "$script" > "$runtime/session.log" 2>&1
     status=$?
-    grep -E '^(OK|FAIL|spoken)' "$runtime/session.log" || true
+    grep -E '^(OK|FAIL|spoken|twice)' "$runtime/session.log" || true
     if [ $status -ne 0 ]; then
         echo "--- session log ---"; cat "$runtime/session.log"
         exit 1
@@ -30,7 +32,7 @@ if [ "${1:-}" != --inside ]; then
     exit 0
 fi
 
-program=$2 runtime=$3
+program=$2 runtime=$3 script=$4
 cd "$runtime" || fail "no runtime folder"
 trap desktop_stop EXIT
 desktop_start_managed_x
@@ -41,7 +43,7 @@ env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALW
     "$program" &
 game=$!
 desktop_pids+=("$game")
-/usr/bin/python3 "$here/spoken.py" $game
+/usr/bin/python3 "$here/$script" $game "$runtime/game/ntgv.tgv"
 status=$?
 kill -0 $game 2>/dev/null || fail "the program ended during the game"
 exit $status
