@@ -61,12 +61,12 @@ configure:
 configure-sanitized:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON $(CCACHE_ARGS) \
-	    -DTORGOVANT_E2E_HARNESS=$(abspath $(BUILD))/tests/tst_e2e >/dev/null
+	    -DTORGOVANT_E2E_HARNESS=$(abspath $(BUILD))/tests/tst_e2e $(CMAKE_ARGS) >/dev/null
 
 # A tree configured without X11 support, as on a desktop without libxcb's
 # headers; `make test` configures it, and builds its sources in $(BUILD).
 configure-nox11:
-	@$(CMAKE) -S . -B $(BUILD)/nox11 -G Ninja -DTORGOVANT_X11=OFF $(CCACHE_ARGS) >/dev/null
+	@$(CMAKE) -S . -B $(BUILD)/nox11 -G Ninja -DTORGOVANT_X11=OFF $(CCACHE_ARGS) $(CMAKE_ARGS) >/dev/null
 
 build: setup configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS)

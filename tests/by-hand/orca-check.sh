@@ -13,7 +13,8 @@
 # Environment: ORCA_CHECK_KEYS  the keys pressed in the game window, as xdotool
 #                               names them (default "F2 F2 F2 F3+ F4 5 0 0 0
 #                               Return Return F5"); KEY+ is pressed until
-#                               something else than its name is spoken
+#                               something else than its name is spoken;
+#                               "win" buys and sells until the game is won
 #              ORCA_CHECK_LOG   a file to keep Orca's whole debug log in
 # Installs orca, speech-dispatcher and the session's tools when missing.
 set -uo pipefail
@@ -220,10 +221,8 @@ report "Space on \"Начать игру\""
 # A key written KEY+ is pressed again, up to 40 times, until Orca speaks
 # something else than the key's name: F3+ buys once the price has come within
 # the money. Orca 43 speaks the name with a space after it, Orca 48 without.
-for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
-    desktop_alive $game || fail "the program ended"
-    name=${key%+}
-    tries=1
+press() {
+    local key=$1 name=${1%+} tries=1 try before
     [ "$name" != "$key" ] && tries=40
     for ((try = 1; try <= tries; try++)); do
         before=$(wc -l < "$log")
@@ -240,6 +239,23 @@ for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
     else
         report "$name"
     fi
+}
+# The word "win" buys and sells (F3+ F4) until Orca reads the box "Вы
+# выиграли!", twenty rounds at most, and presses nothing in that box.
+for key in ${ORCA_CHECK_KEYS:-F2 F2 F2 F3+ F4 5 0 0 0 Return Return F5}; do
+    desktop_alive $game || fail "the program ended"
+    if [ "$key" != win ]; then
+        press "$key"
+        continue
+    fi
+    start=$(wc -l < "$log")
+    for ((round = 1; round <= 20; round++)); do
+        press F3+
+        press F4
+        tail -n +"$((start + 1))" "$log" | grep -a "SPEECH OUTPUT: '" | grep -q -a "Вы выиграли" && break
+        desktop_alive $game || fail "the program ended"
+    done
+    [ $round -le 20 ] || fail "no \"Вы выиграли!\" after 20 purchases and sales"
 done
 
 # Orca is asked to end while the program runs, whose events wake it: it acts on a
