@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QTest>
 
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject
@@ -37,7 +36,9 @@ inline int repaintsOfUnchangedFields(GameWindow& window, Rewrite rewrite)
     auto* dolg = window.findChild<QLabel*>(QStringLiteral("dolg"));
     denga->setText(QStringLiteral(" 5"));
     dolg->setText(QStringLiteral("0"));
-    QTest::qWait(50);
+    // Their repaints for these texts are done before the count begins.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     PaintCounter counter;
     counter.watch(denga);
     counter.watch(dolg);

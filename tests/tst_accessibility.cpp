@@ -269,7 +269,15 @@ void TestAccessibility::pressReturnsBeforeTheActionRuns()
 
     QTRY_VERIFY(game->findChild<QLabel*>(qPrintable(field))->text() != before);
     const QString after = game->findChild<QLabel*>(qPrintable(field))->text();
-    QTest::qWait(50);
+    // Whatever the press left to come, the repayment it started and anything
+    // it queued, has come once these have run.
+    if (auto* repayment = game->findChild<QTimer*>(QStringLiteral("TimerCredit"));
+        repayment->isActive()) {
+        QSignalSpy repaid(repayment, &QTimer::timeout);
+        QVERIFY(repaid.wait());
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(game->findChild<QLabel*>(qPrintable(field))->text(), after);
     // The investment shows its box (factor 0: a loss) after changing the money.
     QCOMPARE(program.boxes.shown.size(), action == "proz" ? 1 : 0);

@@ -708,11 +708,11 @@ bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect 
 {
     const auto shown = [&] { return client(Desktop::screenshot(), game).copy(field); };
     const QImage before = shown();
+    // Pressed again when a press has shown nothing for a price's jump, 300 ms.
     return waitFor(
         [&] {
             Desktop::key(key);
-            QTest::qWait(100);
-            return shown() != before;
+            return waitFor([&] { return shown() != before; }, 300);
         },
         60000);
 }

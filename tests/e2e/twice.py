@@ -57,14 +57,16 @@ def name_then_stored(name, reflex):
     if text.getText(0, text.characterCount):
         sys.exit(f"twice.py: {reflex}: the name box holds {text.getText(0, -1)!r}")
     xdotool("type", "--delay", "30", name)
-    # Return, again a second apart, until the record window shows: a box
-    # takes no key in its first moment.
+    # Return, again after a second without the record window: a box takes no
+    # key in its first moment.
     until = time.monotonic() + 10
     while not record_window_shown():
         if time.monotonic() > until:
             sys.exit(f"twice.py: {reflex}: no record window after the name")
         xdotool("key", "Return")
-        time.sleep(1)  # the player's second try, a second later
+        again = time.monotonic() + 1
+        while not record_window_shown() and time.monotonic() < again:
+            time.sleep(0.05)
     with open(record, "rb") as stored:
         holder = stored.read().split(b"\r\n")[0]
     if holder != name.encode("cp1251"):
