@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "descriptor.h"
+#include "os/descriptor.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reasons.h"
 
+#include "os/errorwords.h"
+
 #include <QCoreApplication>
 
 #include <cerrno>
@@ -26,16 +28,9 @@ namespace reasons {
 
 QString forError(int error, RecordPlace place, Access access)
 {
+    if (QString words = deviceErrorWords(error); !words.isEmpty())
+        return words;
     switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return said(QT_TRANSLATE_NOOP("RecordFile", "нет места на диске"));
-    case EFBIG:
-        return said(QT_TRANSLATE_NOOP("RecordFile", "файл превысил допустимый размер"));
-    case EIO:
-        return said(QT_TRANSLATE_NOOP("RecordFile", "ошибка ввода-вывода диска"));
-    case EROFS:
-        return said(QT_TRANSLATE_NOOP("RecordFile", "диск доступен только для чтения"));
     case EACCES:
     case EPERM:
         return access == Access::Read

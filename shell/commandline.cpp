@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "os/errorwords.h"
 #include "setup.h"
 #include "stderrline.h"
 #include "translations.h"
@@ -88,19 +89,12 @@ const QtOption* qtOption(const QString& name)
 // Why a write to the terminal failed, in the game's language.
 QString writeError(int error)
 {
-    switch (error) {
-    case ENOSPC:
-        return QCoreApplication::translate(
-            kContext, QT_TRANSLATE_NOOP("CommandLine", "нет места на устройстве"));
-    case EPIPE:
+    if (QString words = deviceErrorWords(error); !words.isEmpty())
+        return words;
+    if (error == EPIPE)
         return QCoreApplication::translate(kContext,
                                            QT_TRANSLATE_NOOP("CommandLine", "вывод закрыт"));
-    case EIO:
-        return QCoreApplication::translate(kContext,
-                                           QT_TRANSLATE_NOOP("CommandLine", "ошибка ввода-вывода"));
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The line said when the answer could not be written, made while the

@@ -2,7 +2,7 @@
 #include "xprobe.h"
 
 #ifdef TORGOVANT_HAVE_XCB
-#include "records/descriptor.h"
+#include "os/descriptor.h"
 
 #include <xcb/xcb.h>
 

@@ -1027,9 +1027,8 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("replaced"); // whether the new record is in place all the same
 
-    QTest::newRow("file sync, I/O error")
-        << QStringLiteral("fdatasync:error=EIO")
-        << QStringLiteral("failed: ошибка ввода-вывода диска") << false;
+    QTest::newRow("file sync, I/O error") << QStringLiteral("fdatasync:error=EIO")
+                                          << QStringLiteral("failed: ошибка ввода-вывода") << false;
     QTest::newRow("file sync, no space") << QStringLiteral("fdatasync:error=ENOSPC")
                                          << QStringLiteral("failed: нет места на диске") << false;
     QTest::newRow("write, no space") << QStringLiteral("write:error=ENOSPC:when=1")
@@ -1230,7 +1229,7 @@ void TestRecordFile::anUnreadableRecordIsNeverReplaced_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("inDataFolder"); // else beside the program
     QTest::addColumn<QString>("reason");
-    const QString io = QStringLiteral("ошибка ввода-вывода диска");
+    const QString io = QStringLiteral("ошибка ввода-вывода");
     const QString denied = QStringLiteral("нет прав на чтение файла рекорда");
     QTest::newRow("I/O error beside the program") << QStringLiteral("EIO") << false << io;
     QTest::newRow("I/O error in the data folder") << QStringLiteral("EIO") << true << io;

@@ -4,16 +4,8 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>нет места на устройстве</source>
-        <translation>no space left on the device</translation>
-    </message>
-    <message>
         <source>вывод закрыт</source>
         <translation>the output is closed</translation>
-    </message>
-    <message>
-        <source>ошибка ввода-вывода</source>
-        <translation>read/write error</translation>
     </message>
     <message>
         <source>Продайте 10 пакетов акций за 165 секунд</source>
@@ -247,22 +239,6 @@
         <translation>the record file is read-only</translation>
     </message>
     <message>
-        <source>диск доступен только для чтения</source>
-        <translation>the disk is read-only</translation>
-    </message>
-    <message>
-        <source>нет места на диске</source>
-        <translation>no space left on the disk</translation>
-    </message>
-    <message>
-        <source>файл превысил допустимый размер</source>
-        <translation>the file exceeded the size limit</translation>
-    </message>
-    <message>
-        <source>ошибка ввода-вывода диска</source>
-        <translation>disk read/write error</translation>
-    </message>
-    <message>
         <source>ошибка записи файла рекорда</source>
         <translation>the record file could not be written</translation>
     </message>
@@ -368,6 +344,25 @@
     <message>
         <source>ожидая, пока оконная система нарисует меню</source>
         <translation>waiting for the window system to draw the menu</translation>
+    </message>
+</context>
+<context>
+    <name>SystemError</name>
+    <message>
+        <source>нет места на диске</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>файл превысил допустимый размер</source>
+        <translation>the file exceeded the size limit</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода</source>
+        <translation>read/write error</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
     </message>
 </context>
 <context>

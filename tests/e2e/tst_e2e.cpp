@@ -1588,14 +1588,14 @@ void TestEndToEnd::commandLineFailsInOneLine_data()
         << russian << QStringList{QStringLiteral("-platform")} << false << 2
         << QStringLiteral("torgovant: у параметра «-platform» нет значения; см. torgovant "
                           "--help\n");
-    const QString full = QStringLiteral("torgovant: ответ не выведен: нет места на устройстве\n");
+    const QString full = QStringLiteral("torgovant: ответ не выведен: нет места на диске\n");
     for (const char* option : {"--help", "--help-all", "--version"})
         QTest::newRow(qPrintable(QStringLiteral("%1 on a full device").arg(QLatin1String(option))))
             << russian << QStringList{QLatin1String(option)} << true << 1 << full;
     QTest::newRow("--version on a full device in English")
         << english << QStringList{QStringLiteral("--version")} << true << 1
         << QStringLiteral(
-               "torgovant: the answer could not be written: no space left on the device\n");
+               "torgovant: the answer could not be written: no space left on the disk\n");
 }
 
 void TestEndToEnd::commandLineFailsInOneLine()
@@ -1824,7 +1824,7 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
     const auto won = box(QStringLiteral("Вы выиграли!"));
     QVERIFY2(won, "no box for the win");
     QVERIFY(answer(*won, "Return"));
-    const auto refused = box(QStringLiteral("Рекорд не сохранён: ошибка ввода-вывода диска"));
+    const auto refused = box(QStringLiteral("Рекорд не сохранён: ошибка ввода-вывода"));
     QVERIFY2(refused, "no box naming the cause");
     keep(drawn(*refused), QStringLiteral("unreadable-record-box"));
     QVERIFY(!m_program->window(QStringLiteral("Введите имя")));
