@@ -12,8 +12,8 @@ LINTED ?= build-lint
 FUZZ_SECONDS ?= 300
 # The scenarios on real X and Wayland servers and the install checks of both
 # builds, side by side in one CTest run, E2E_JOBS at a time: a test folder
-# whose CTestTestfile.cmake holds both builds' tests (the sanitized build's
-# named NAME_asan).
+# whose CTestTestfile.cmake, written by the plain build's configure, holds
+# both builds' tests (the sanitized build's named NAME_asan).
 SCENARIOS = $(BUILD)/scenarios
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
@@ -55,7 +55,7 @@ setup-test:
 NO_PCH = $(if $(filter-out 1 2 3 4 5 6 7,$(shell nproc)),ON,OFF)
 configure:
 	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=$(NO_PCH) \
-	    $(CMAKE_ARGS) >/dev/null
+	    -DTORGOVANT_SANITIZED_BUILD=$(abspath $(SANITIZED)) $(CMAKE_ARGS) >/dev/null
 
 # Its scenarios are driven by the plain build's harness.
 configure-sanitized:
@@ -108,9 +108,8 @@ test: setup-test
 	    -j $(E2E_JOBS) -LE '^(e2e|install|package)$$'
 	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(E2E_JOBS) \
 	    -LE '^(e2e|install|package)$$'
-	@$(STAGE) "scenarios, install checks: both builds" sh -c 'mkdir -p $(SCENARIOS) && \
-	    echo "subdirs(\"$(abspath $(BUILD))\" \"$(abspath $(SANITIZED))\")" > $(SCENARIOS)/CTestTestfile.cmake && \
-	    ctest --test-dir $(SCENARIOS) --output-on-failure -j $(E2E_JOBS) -L "^(e2e|install)$$"'
+	@$(STAGE) "scenarios, install checks: both builds" \
+	    ctest --test-dir $(SCENARIOS) --output-on-failure -j $(E2E_JOBS) -L '^(e2e|install)$$'
 	@$(STAGE) "package: lintian, layout, reproducibility" env TORGOVANT_GATE_NOTES=$(abspath $(NOTES)) \
 	    ctest --test-dir $(BUILD) --output-on-failure -L '^package$$'
 	@$(STAGE) --report $(NOTES)
@@ -128,17 +127,17 @@ deb:
 
 fuzz: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target fuzz_numberfield fuzz_recordfile
-	@for target in numberfield recordfile; do \
+	@. $(SANITIZED)/sanitizers.sh && for target in numberfield recordfile; do \
 	    echo "fuzz_$$target for $(FUZZ_SECONDS) s"; \
-	    TMPDIR=$(SANITIZED) LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SANITIZED)/tests/fuzz/fuzz_$$target \
+	    TMPDIR=$(SANITIZED) $(SANITIZED)/tests/fuzz/fuzz_$$target \
 	        -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
 	        $(SANITIZED)/tests/fuzz/corpus-$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 
 soak: setup-test configure-sanitized
 	@$(CMAKE) --build $(SANITIZED) -j $(JOBS) --target tst_soak
-	@TORGOVANT_SOAK_EVENTS=$(SOAK_EVENTS) QT_QPA_PLATFORM=offscreen \
-	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(SANITIZED)/tests/tst_soak
+	@. $(SANITIZED)/sanitizers.sh && TORGOVANT_SOAK_EVENTS=$(SOAK_EVENTS) QT_QPA_PLATFORM=offscreen \
+	    $(SANITIZED)/tests/tst_soak
 
 bench: setup-test configure
 	@$(CMAKE) --build $(BUILD) -j $(JOBS) --target bench_all

@@ -952,8 +952,10 @@ void TestGameWindow::aRecordStoredElsewhereSaysWhere()
     // Root may write any folder: another user's link takes the record's place
     // instead, which nobody follows.
     QString why = QStringLiteral("нет прав на запись в папку игры");
+    bool changed = false;
     boxes.whileOpen = [&] {
-        boxes.whileOpen = nullptr;
+        if (std::exchange(changed, true))
+            return;
         if (geteuid() != 0) {
             QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
             return;

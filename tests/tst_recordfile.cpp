@@ -255,6 +255,10 @@ public:
     struct Run;
     // Stores "Ann" with " 500" as a won game does, beside the tool, under `wrapper`.
     Run storeBeside(const QStringList& wrapper);
+    // Which of a store's writes is the first of the record's bytes, counted
+    // as strace counts them: a sanitized program also writes to a pipe of its
+    // own whenever it first checks an object's type. 0 when none is.
+    int recordsFirstWrite();
 
     struct Run
     {
@@ -280,6 +284,28 @@ private:
     bool m_ready = false;
     QObject m_processes;
 };
+
+int Playground::recordsFirstWrite()
+{
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("writes"));
+    const Run run =
+        storeBeside({QStringLiteral("strace"), QStringLiteral("-qq"), QStringLiteral("-o"), log,
+                     QStringLiteral("-e"), QStringLiteral("trace=write")});
+    QFile writes(log);
+    if (run.lines != QStringList{QStringLiteral("stored: ")} || !writes.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    while (!writes.atEnd()) {
+        const QByteArray line = writes.readLine();
+        if (!line.startsWith("write("))
+            continue;
+        ++count;
+        if (line.contains("\"Ann\\r\\n"))
+            return count;
+    }
+    return 0;
+}
 
 Playground::Run Playground::storeBeside(const QStringList& wrapper)
 {
@@ -1023,7 +1049,8 @@ void TestRecordFile::oddFilesAtTheOldLockNameStandAside()
 
 void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
 {
-    QTest::addColumn<QString>("inject"); // strace's -e inject= argument
+    // strace's -e inject= argument; RECORD: the count of the record's first write
+    QTest::addColumn<QString>("inject");
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<bool>("replaced"); // whether the new record is in place all the same
 
@@ -1031,9 +1058,9 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
                                           << QStringLiteral("failed: ошибка ввода-вывода") << false;
     QTest::newRow("file sync, no space") << QStringLiteral("fdatasync:error=ENOSPC")
                                          << QStringLiteral("failed: нет места на диске") << false;
-    QTest::newRow("write, no space") << QStringLiteral("write:error=ENOSPC:when=1")
+    QTest::newRow("write, no space") << QStringLiteral("write:error=ENOSPC:when=RECORD")
                                      << QStringLiteral("failed: нет места на диске") << false;
-    QTest::newRow("write, quota") << QStringLiteral("write:error=EDQUOT:when=1")
+    QTest::newRow("write, quota") << QStringLiteral("write:error=EDQUOT:when=RECORD")
                                   << QStringLiteral("failed: нет места на диске") << false;
     QTest::newRow("naming the file, read-only disk")
         << QStringLiteral("linkat:error=EROFS")
@@ -1049,7 +1076,7 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause_data()
         << QStringLiteral("fsync:error=ENOSPC") << QStringLiteral("stored: ") << true;
     // A write that takes nothing and names no error leaves no old errno to blame.
     QTest::newRow("write takes nothing")
-        << QStringLiteral("write:retval=0:when=1")
+        << QStringLiteral("write:retval=0:when=RECORD")
         << QStringLiteral("failed: ошибка записи файла рекорда") << false;
     // As without /proc, and without the right to name an unnamed file: the new
     // file is made by its name instead.
@@ -1068,12 +1095,17 @@ void TestRecordFile::failuresAtTheSystemCallNameTheirCause()
     QFETCH(QString, inject);
     QFETCH(QString, outcome);
     QFETCH(bool, replaced);
-    const QStringList strace = straceInjecting(inject);
-    if (strace.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QFAIL("strace is missing: it makes the store's system calls fail");
     Playground place;
-    QVERIFY(place.ready() && writeBytes(place.record(), "Old\r\n 1\r\n"));
-    const auto run = place.storeBeside(strace);
+    QVERIFY(place.ready());
+    if (inject.contains(QLatin1String("when=RECORD"))) {
+        const int nth = place.recordsFirstWrite();
+        QVERIFY2(nth > 0, "the record's write was not found among the store's");
+        inject.replace(QLatin1String("when=RECORD"), QStringLiteral("when=%1").arg(nth));
+    }
+    QVERIFY(writeBytes(place.record(), "Old\r\n 1\r\n"));
+    const auto run = place.storeBeside(straceInjecting(inject));
     QCOMPARE(run.lines, QStringList{outcome});
     const QByteArray record = replaced ? "Ann\r\n 500\r\n" : "Old\r\n 1\r\n";
     QCOMPARE(tree(place.game),

@@ -443,8 +443,10 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
                      if (::getppid() != test)
                          ::_exit(1);
                      onProcessor(lastProcessor());
-                     for (;;) {
-                     }
+                     // A loop with no side effect may be taken out by the compiler.
+                     volatile unsigned spins = 0;
+                     for (;;)
+                         spins = spins + 1;
                  }
                  hogs.push_back(hog);
              }

@@ -5,10 +5,11 @@
 # install check runs against the installed program and the package, which it
 # names itself (check-install.sh --scenarios). A harness that cannot list its
 # scenarios, or is not built yet, leaves one test in their place that fails.
-# Given by tests/CMakeLists.txt: harness, install_check, suffix, runtime (the
-# folder of the scenarios' runtime folders), environment (what each scenario
-# is given), skip_line (QtTest's line for a skipped test) and plain_only (the
-# scenarios of the plain build alone: none of them in a build with a suffix).
+# Given by tests/CMakeLists.txt: torgovant_runtime_folder(), harness,
+# install_check, suffix, runtime (the folder of the scenarios' runtime
+# folders), environment (what each scenario is given), skip_line (QtTest's
+# line for a skipped test) and plain_only (the scenarios of the plain build
+# alone: none of them in a build with a suffix).
 cmake_policy(VERSION 3.22)
 set(listing e2e_scenarios${suffix})
 if(NOT EXISTS "${harness}")
@@ -33,11 +34,10 @@ foreach(function IN LISTS functions)
     continue()
   endif()
   set(name e2e_${function}${suffix})
-  file(MAKE_DIRECTORY "${runtime}/runtime-${name}")
-  file(CHMOD "${runtime}/runtime-${name}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  torgovant_runtime_folder("${runtime}" ${name} folder)
   add_test(${name} "${harness}" ${function})
   # A scenario that skips fails: QtTest ends a skipped run with status 0.
   set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 120
     FAIL_REGULAR_EXPRESSION "${skip_line}"
-    ENVIRONMENT "XDG_RUNTIME_DIR=${runtime}/runtime-${name};${environment}")
+    ENVIRONMENT "XDG_RUNTIME_DIR=${folder};${environment}")
 endforeach()

@@ -77,6 +77,7 @@ set(runtime [==[$work/found]==])
 set(environment "")
 set(skip_line [==[${TORGOVANT_SKIP_LINE}]==])
 set(plain_only "")
+include([==[$source/tests/runtime-folder.cmake]==])
 include([==[$source/tests/e2e/scenarios.cmake]==])
 CMAKE
 ctest --test-dir "$work/found" > "$work/found.log" 2>&1
