@@ -50,11 +50,9 @@ void RecordWindow::onForm3Load(const RecordFile& records)
         nik->setText(lines[0] == QString::fromUtf8(kNoLeader) ? tr(kNoLeader) : lines[0]);
     if (lines.size() >= 2)
         Label1->setText(lines[1]);
-    // Nothing here takes the focus, so a screen reader reads the window's
-    // name, which says what it shows after its title: Orca 48, opening it
-    // after the name box, takes it as its active window before it comes to
-    // its activation, and then speaks its name as it changes, not its
-    // description.
+    // Nothing here takes the focus: a screen reader reads the window's name,
+    // and opened after the name box, only the name, so the name says what
+    // the window shows.
     //: The record window to a screen reader: its title, the holder's name, the record money.
     setAccessibleName(tr("%1. %2: %3").arg(windowTitle(), nik->text(), Label1->text().trimmed()));
 }

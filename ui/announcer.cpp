@@ -44,10 +44,9 @@ public:
 
 void Announcer::announce(const QString& phrase)
 {
-    // Orca speaks a notification as it comes to show. A new one for each
-    // phrase: Orca drops a showing of an object while a later one of the same
-    // object waits, and reads the name only then, so phrases that follow one
-    // another quickly on a single object were lost or read with later figures.
+    // A screen reader speaks a notification as it comes to show. A new one
+    // for each phrase: on one object, a showing that a later one follows
+    // quickly is dropped, and the name read only then, with the later figures.
     auto* announcement = new Announcement(phrase, m_window);
     announcement->show();
     announcement->hide();
