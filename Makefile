@@ -10,15 +10,16 @@ PACKAGE ?= build-deb
 # The lint's build: every warning, -Wshadow among them, an error.
 LINTED ?= build-lint
 FUZZ_SECONDS ?= 300
-# The scenarios on real X and Wayland servers and the install checks of both
-# builds, side by side in one CTest run, E2E_JOBS at a time: a test folder
-# whose CTestTestfile.cmake, written by the plain build's configure, holds
-# both builds' tests (the sanitized build's named NAME_asan).
-SCENARIOS = $(BUILD)/scenarios
+# Every test of both builds but the package's, side by side in one CTest
+# run, TEST_JOBS at a time: a test folder whose CTestTestfile.cmake, written
+# by the plain build's configure, holds both builds' tests (the sanitized
+# build's scenarios named NAME_asan).
+BOTH = $(BUILD)/both
 SOAK_EVENTS ?= 2000000
 JOBS ?= $(shell nproc)
-# A scenario mostly waits for its servers: twice JOBS of them at once, at most 16.
-E2E_JOBS ?= $(shell n=$$(( 2 * $(JOBS) )); [ $$n -le 16 ] || n=16; echo $$n)
+# Most tests wait, on their servers, their processes or a game's clock:
+# eight at once for each job, at most 16.
+TEST_JOBS ?= $(shell n=$$(( 8 * $(JOBS) )); [ $$n -le 16 ] || n=16; echo $$n)
 # The package builds of the install check take it too.
 export JOBS
 # Every build of ours through ccache when it is installed (`make setup-test`
@@ -57,10 +58,14 @@ configure:
 	@$(CMAKE) -S . -B $(BUILD) -G Ninja $(CCACHE_ARGS) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=$(NO_PCH) \
 	    -DTORGOVANT_SANITIZED_BUILD=$(abspath $(SANITIZED)) $(CMAKE_ARGS) >/dev/null
 
-# Its scenarios are driven by the plain build's harness.
+# Its scenarios are driven by the plain build's harness. No precompiled
+# headers: clang is given them by options ccache does not make relative to
+# the clone, so no compile that reads them was ever found by another clone;
+# without them a warm build takes a third of the time (15 s against 42 s on
+# two cores), and a cold one 12 s more.
 configure-sanitized:
 	@CC=clang CXX=clang++ $(CMAKE) -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON $(CCACHE_ARGS) \
+	    -DTORGOVANT_SANITIZE=ON -DTORGOVANT_FUZZ=ON $(CCACHE_ARGS) -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
 	    -DTORGOVANT_E2E_HARNESS=$(abspath $(BUILD))/tests/tst_e2e $(CMAKE_ARGS) >/dev/null
 
 # A tree configured without X11 support, as on a desktop without libxcb's
@@ -102,14 +107,8 @@ test: setup-test
 	@$(STAGE) "build: sanitized, fuzz targets" $(CMAKE) --build $(SANITIZED) -j $(JOBS)
 	@$(STAGE) "build: package tree, record tool" sh -c 'env -u SOURCE_DATE_EPOCH \
 	    tools/make-deb.sh --tree . $(BUILD)/deb >/dev/null && $(CMAKE) --build $(BUILD)/deb -j $(JOBS) --target record_tool'
-	@# The suites, as many at once as the scenarios: the record store's mostly
-	@# wait on the processes they start, and the fuzz targets run for a time.
-	@$(STAGE) "suites: plain and without X11" ctest --test-dir $(BUILD) --output-on-failure \
-	    -j $(E2E_JOBS) -LE '^(e2e|install|package)$$'
-	@$(STAGE) "suites: sanitized, fuzz" ctest --test-dir $(SANITIZED) --output-on-failure -j $(E2E_JOBS) \
-	    -LE '^(e2e|install|package)$$'
-	@$(STAGE) "scenarios, install checks: both builds" \
-	    ctest --test-dir $(SCENARIOS) --output-on-failure -j $(E2E_JOBS) -L '^(e2e|install)$$'
+	@$(STAGE) "tests: suites, scenarios, install checks, both builds" \
+	    ctest --test-dir $(BOTH) --output-on-failure -j $(TEST_JOBS) -LE '^package$$'
 	@$(STAGE) "package: lintian, layout, reproducibility" env TORGOVANT_GATE_NOTES=$(abspath $(NOTES)) \
 	    ctest --test-dir $(BUILD) --output-on-failure -L '^package$$'
 	@$(STAGE) --report $(NOTES)

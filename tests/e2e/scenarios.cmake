@@ -8,8 +8,9 @@
 # Given by tests/CMakeLists.txt: torgovant_runtime_folder(), harness,
 # install_check, suffix, runtime (the folder of the scenarios' runtime
 # folders), environment (what each scenario is given), skip_line (QtTest's
-# line for a skipped test) and plain_only (the scenarios of the plain build
-# alone: none of them in a build with a suffix).
+# line for a skipped test), plain_only (the scenarios of the plain build
+# alone: none of them in a build with a suffix) and long (those that take ten
+# seconds or more: started first).
 cmake_policy(VERSION 3.22)
 set(listing e2e_scenarios${suffix})
 if(NOT EXISTS "${harness}")
@@ -40,4 +41,7 @@ foreach(function IN LISTS functions)
   set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 120
     FAIL_REGULAR_EXPRESSION "${skip_line}"
     ENVIRONMENT "XDG_RUNTIME_DIR=${folder};${environment}")
+  if(function IN_LIST long)
+    set_tests_properties(${name} PROPERTIES COST 30)
+  endif()
 endforeach()

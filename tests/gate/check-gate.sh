@@ -77,6 +77,7 @@ set(runtime [==[$work/found]==])
 set(environment "")
 set(skip_line [==[${TORGOVANT_SKIP_LINE}]==])
 set(plain_only "")
+set(long "")
 include([==[$source/tests/runtime-folder.cmake]==])
 include([==[$source/tests/e2e/scenarios.cmake]==])
 CMAKE
