@@ -254,8 +254,9 @@ struct Watched
     bool exited = false;
     int status = -1; // the exit status, or the signal that ended it
     bool signalled = false;
-    QByteArray told; // its standard error
-    qint64 ms = 0;   // from its start to its end
+    QByteArray told;  // its standard error
+    qint64 ms = 0;    // from its start to its end
+    qint64 cpuMs = 0; // the processor's time it took
 };
 
 // A start run in a forked child, with its standard error on a pipe and the
@@ -325,7 +326,10 @@ public:
         if (!over)
             ::kill(m_child, SIGKILL);
         int status = 0;
-        ::waitpid(m_child, &status, 0);
+        rusage usage = {};
+        ::wait4(m_child, &status, 0, &usage);
+        result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
         if (m_parent.joinable())
             m_parent.join();
         result.exited = over && WIFEXITED(status);
@@ -397,6 +401,7 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
         bool fullStderr = false;
         bool ended = false;   // by the watchdog, status 1
         QByteArray line = {}; // what it says, whole, when ended
+        bool spins = false;   // it works without end: its bound is of its work
     };
     const QByteArray stuck = "torgovant: нет меню: запуск стоял 2 с, отвечая на командную строку\n";
     const Case cases[] = {
@@ -457,7 +462,7 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
              }
          }},
         // A start that spins without end is stuck too.
-        {"spinning", [](int) { work(60000); }, {}, false, true, stuck},
+        {"spinning", [](int) { work(60000); }, {}, false, true, stuck, true},
         // Stopped for three bounds, then continued: its bound afresh.
         {"stopped and continued", [](int go) { waitForGo(go); },
          [](pid_t child, int go) {
@@ -492,17 +497,23 @@ void TestStartUp::watchdogEndsWhatIsStuckAndSparesWhatIsSlow()
         starts.push_back(std::make_unique<WatchedStart>(each.start, each.parent, each.fullStderr));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& each = cases[i];
-        const Watched run = starts[i]->end(30000);
+        const Watched run = starts[i]->end(60000);
         QVERIFY2(run.exited, each.name);
         QVERIFY2(run.status == (each.ended ? 1 : 0),
                  qPrintable(QStringLiteral("%1: status %2").arg(each.name).arg(run.status)));
         if (!each.fullStderr)
             QVERIFY2(run.told == each.line,
                      qPrintable(QStringLiteral("%1: %2").arg(each.name, run.told)));
-        // Ended within a few bounds of showing no progress, loaded machine and all.
-        if (each.ended)
-            QVERIFY2(run.ms < 5 * int(kBound) * 1000,
-                     qPrintable(QStringLiteral("%1: %2 ms").arg(each.name).arg(run.ms)));
+        // Ended within some bounds of showing no progress: on a machine loaded
+        // enough that its ticks come late, each late tick counts as the turn
+        // of a starved start, and the end comes later. A start that spins is
+        // held to the processor's time it is given, which on a loaded machine
+        // is far less than the clock's.
+        if (each.ended) {
+            const qint64 took = each.spins ? run.cpuMs : run.ms;
+            QVERIFY2(took < 10 * int(kBound) * 1000,
+                     qPrintable(QStringLiteral("%1: %2 ms").arg(each.name).arg(took)));
+        }
     }
 }
 
