@@ -39,6 +39,18 @@
 
 namespace {
 
+// The programs it times, beside it in the build (bench/ and the build's top):
+// found at run time, so that another clone finds the bench already compiled.
+QString gameProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../torgovant");
+}
+
+QString floorProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/torgovant-floor");
+}
+
 constexpr int kIdleSeconds = 12;
 // Start-up and memory are taken in rounds, each of them alternating the game
 // with its floor, so that what else the machine does weighs on both alike;
@@ -509,25 +521,21 @@ int drive(bool idleToo)
     for (int round = 0; round < kRounds; ++round) {
         QList<QMap<QString, double>> game, floor;
         for (int run = 0; run < kStartsPerRound; ++run) {
-            game.append(startUpSteps(QStringLiteral(TORGOVANT_PROGRAM), {}, kGameSteps));
-            recordStart("start", round, QStringLiteral(TORGOVANT_PROGRAM), game.last());
-            floor.append(startUpSteps(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")},
-                                      kFloorSteps));
-            recordStart("start", round, QStringLiteral(TORGOVANT_FLOOR), floor.last());
+            game.append(startUpSteps(gameProgram(), {}, kGameSteps));
+            recordStart("start", round, gameProgram(), game.last());
+            floor.append(startUpSteps(floorProgram(), {QStringLiteral("menu")}, kFloorSteps));
+            recordStart("start", round, floorProgram(), floor.last());
         }
         gameSteps.append(medianSteps(game, kGameSteps));
         floorSteps.append(medianSteps(floor, kFloorSteps));
         gameStarts.append(gameSteps.last().value(QStringLiteral("painted")));
         floorStarts.append(floorSteps.last().value(QStringLiteral("painted")));
         startRatios.append(gameStarts.last() / floorStarts.last());
-        gamePeaks.append(peakMiB(QStringLiteral(TORGOVANT_PROGRAM), {}, true));
-        floorPeaks.append(
-            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("empty")}, false));
+        gamePeaks.append(peakMiB(gameProgram(), {}, true));
+        floorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("empty")}, false));
         peakRatios.append(gamePeaks.last() / floorPeaks.last());
-        menuFloorPeaks.append(
-            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, false));
-        defaultFloorPeaks.append(
-            peakMiB(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("default")}, false));
+        menuFloorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("menu")}, false));
+        defaultFloorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("default")}, false));
     }
     rows.append({QStringLiteral("start to the menu painted"), median(gameStarts),
                  median(floorStarts), QStringLiteral("ms"), 1.1});
@@ -543,11 +551,10 @@ int drive(bool idleToo)
     for (int round = 0; round < kRounds; ++round) {
         QList<QMap<QString, double>> game, floor;
         for (int run = 0; run < kStartsPerRound; ++run) {
-            game.append(aloneSteps(QStringLiteral(TORGOVANT_PROGRAM), {}, kGameSteps));
-            recordStart("alone", round, QStringLiteral(TORGOVANT_PROGRAM), game.last());
-            floor.append(
-                aloneSteps(QStringLiteral(TORGOVANT_FLOOR), {QStringLiteral("menu")}, kFloorSteps));
-            recordStart("alone", round, QStringLiteral(TORGOVANT_FLOOR), floor.last());
+            game.append(aloneSteps(gameProgram(), {}, kGameSteps));
+            recordStart("alone", round, gameProgram(), game.last());
+            floor.append(aloneSteps(floorProgram(), {QStringLiteral("menu")}, kFloorSteps));
+            recordStart("alone", round, floorProgram(), floor.last());
         }
         aloneGameSteps.append(medianSteps(game, kGameSteps));
         aloneFloorSteps.append(medianSteps(floor, kFloorSteps));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/artwork.h"
 #include "assets/pictureboxes.h"
+#include "places.h"
 
 #include <QFile>
 #include <QIcon>
@@ -41,7 +42,7 @@ void TestAssets::filesMatchTheirDrawings()
 {
     QFETCH(QString, file);
     QFETCH(QImage, drawn);
-    QImage stored(QStringLiteral(ASSETS_DIR "/") + file);
+    QImage stored(sourceFolder(QStringLiteral("assets/")) + file);
     QVERIFY(!stored.isNull());
     stored.setDevicePixelRatio(1); // read from an @2x name
     QCOMPARE(stored.convertToFormat(QImage::Format_ARGB32),
@@ -76,7 +77,7 @@ void TestAssets::pictureIsABlackDollarOnTransparency()
 
 void TestAssets::scalableIconIsTheSameDrawing()
 {
-    QFile stored(QStringLiteral(ASSETS_DIR "/icon.svg"));
+    QFile stored(sourceFolder(QStringLiteral("assets/icon.svg")));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     const QByteArray svg = stored.readAll();
     QCOMPARE(svg, programIconSvg());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/artwork.h"
+#include "places.h"
 #include "program.h"
 #include "ui/design.h"
 
@@ -105,9 +106,9 @@ void TestPalette::fixedBackgroundsLookTheSameOnADarkPalette()
     {
         Program program;
         dark = grabAll(program);
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        QDir().mkpath(screenshotFolder());
         for (auto shot = dark.cbegin(); shot != dark.cend(); ++shot)
-            shot.value().save(QStringLiteral(SCREENSHOT_DIR "/dark-%1.png").arg(shot.key()));
+            shot.value().save(screenshotFolder() + QStringLiteral("/dark-%1.png").arg(shot.key()));
     }
     QApplication::setPalette(m_light);
 
@@ -169,8 +170,9 @@ void TestPalette::menuFocusIsMarkedOnEveryPalette()
         QTest::keyClick(buttons[0], Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), buttons[1]);
         const QImage shot = menu->grab().toImage();
-        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-        shot.save(QStringLiteral(SCREENSHOT_DIR "/menu-focus-%1.png").arg(QLatin1String(name)));
+        QDir().mkpath(screenshotFolder());
+        shot.save(screenshotFolder() +
+                  QStringLiteral("/menu-focus-%1.png").arg(QLatin1String(name)));
         QApplication::setPalette(m_light);
         for (QPushButton* button : std::as_const(buttons)) {
             QStyleOptionButton option;

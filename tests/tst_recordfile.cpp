@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp1251.h"
+#include "places.h"
 #include "records/recordfile.h"
 
 #include <QDir>
@@ -175,7 +176,7 @@ public:
         }
         if (isRoot())
             ::chown(home.constData(), kNobody, kNobody);
-        QFile tool(QStringLiteral(RECORD_TOOL));
+        QFile tool(builtBesideTheSuite(QStringLiteral("programs/record_tool")));
         m_ready = tool.open(QIODevice::ReadOnly) &&
                   writeBytes(game + "/record_tool", tool.readAll(), 0755);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes.h"
 #include "game/gamewindow.h"
+#include "places.h"
 #include "program.h"
 #include "records/recordfile.h"
 #include "rules/gamestate.h"
@@ -162,7 +163,7 @@ void TestTranslations::everyTextIsTranslated()
 {
     // Each translation's source, as lupdate keeps it: every text translated,
     // with the placeholders of its Russian, and in a language of its own.
-    const QDir folder(QStringLiteral(TRANSLATIONS_DIR));
+    const QDir folder(sourceFolder(QStringLiteral("translations")));
     const QStringList files = folder.entryList({QStringLiteral("torgovant_*.ts")}, QDir::Files);
     QCOMPARE(files.size(), translatedLanguages().size());
     static const QRegularExpression placeholder(QStringLiteral("%\\d"));
@@ -254,7 +255,7 @@ void TestTranslations::startUpSpeaksTheDesktopsLanguage()
         system.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     QProcess tool;
     tool.setProcessEnvironment(system);
-    tool.start(QStringLiteral(LANGUAGE_TOOL),
+    tool.start(builtBesideTheSuite(QStringLiteral("programs/language_tool")),
                {folder.path(), QStringLiteral("Иван \u2713")}); // ✓ is outside code page 1251
     QVERIFY(tool.waitForFinished(60000));
     const QByteArray errors = tool.readAllStandardError();
