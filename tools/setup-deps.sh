@@ -19,7 +19,7 @@ run_pkgs=(cmake ninja-build g++ make pkg-config qt6-base-dev qt6-tools-dev qt6-l
 check_pkgs=("${run_pkgs[@]}" locales strace man-db clang-format uidmap)
 # The whole gate also needs the X server and window manager of the scenarios, the
 # headless Wayland compositor with the accessibility bus that presses buttons
-# there, the tools that drive and photograph them, the metadata validators,
+# there, the tools that drive and inspect them, the metadata validators,
 # clang for the sanitizer and fuzzing build, what builds and checks the
 # package, llvm, whose llvm-symbolizer names the functions in the sanitizers'
 # reports (and so lets tests/lsan.supp name them), debootstrap, which makes
@@ -27,7 +27,7 @@ check_pkgs=("${run_pkgs[@]}" locales strace man-db clang-format uidmap)
 # gate's builds compiled.
 # Names without a version, so that one list serves every release that has them.
 deb_pkgs=("${run_pkgs[@]}" dpkg-dev file)
-test_pkgs=("${check_pkgs[@]}" dpkg-dev file xvfb xauth openbox xdotool x11-utils imagemagick
+test_pkgs=("${check_pkgs[@]}" dpkg-dev file xvfb xauth openbox xdotool x11-utils
            weston dbus at-spi2-core python3-pyatspi desktop-file-utils appstream clang
            llvm lintian debootstrap ccache)
 

@@ -286,12 +286,32 @@ public:
                                                                       : QByteArray()));
     }
 
+    // The screen as the X server holds it, asked of it directly: ImageMagick's
+    // import costs a process and a PNG written and read back for each shot
+    // (50 ms on an idle machine), and the harness takes many.
     static QImage screenshot()
     {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("shot.png"));
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        QImage shot;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            xcb_get_image_reply_t* image = xcb_get_image_reply(
+                connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                              screen->width_in_pixels, screen->height_in_pixels, ~0U),
+                nullptr);
+            // A screen of 24 bits a pixel, each in 32 bits: Qt's RGB32 as it lies in memory.
+            const int width = screen->width_in_pixels, height = screen->height_in_pixels;
+            if (image && image->depth == 24 &&
+                xcb_get_image_data_length(image) == width * height * 4) {
+                shot = QImage(xcb_get_image_data(image), width, height, width * 4,
+                              QImage::Format_RGB32)
+                           .copy();
+            }
+            free(image);
+        }
+        xcb_disconnect(connection);
+        return shot;
     }
 
     static void clickAt(QPoint screen, const QString& button = QStringLiteral("1"))
@@ -600,10 +620,10 @@ private:
     // Opens the game from `menu` by the keyboard alone (Space on the focused
     // "Начать игру") and waits until the game window is active, its clock drawn.
     std::optional<Window> openGameByKeyboard(const Window& menu);
-    // Presses `key` until the game window's `field` shows something else, as a
-    // player presses F3 until the price is one the money pays: whether it
-    // changed within a minute.
-    bool pressUntilChanged(const Window& game, const char* key, QRect field);
+    // Presses `key`, the key of the action `label`, until the game window's
+    // `field` shows something else, as a player presses F3 until the price is
+    // one the money pays: whether it changed within a minute.
+    bool pressUntilChanged(const Window& game, const char* key, QRect label, QRect field);
     // Answers the box `box` by the key `key`, as a player who waits for it to
     // take the key: a box takes none in its first moment (the double-click
     // interval), as one meant for the box before it. Strikes it again, a
@@ -629,7 +649,7 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
                  qPrintable(QStringLiteral("%1 is missing").arg(QLatin1String(tool))));
 }
@@ -704,15 +724,25 @@ std::optional<Window> TestEndToEnd::openGameByKeyboard(const Window& menu)
     return game;
 }
 
-bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect field)
+bool TestEndToEnd::pressUntilChanged(const Window& game, const char* key, QRect label, QRect field)
 {
-    const auto shown = [&] { return client(Desktop::screenshot(), game).copy(field); };
-    const QImage before = shown();
-    // Pressed again when a press has shown nothing for a price's jump, 300 ms.
+    const auto shot = [&] { return client(Desktop::screenshot(), game); };
+    const QImage before = shot().copy(field);
+    const QString name = QLatin1String(key);
+    // Each press held until its label shows the press colour, which the
+    // window paints as it handles the press, with whatever the press changed;
+    // then released, and the release seen, before the next.
     return waitFor(
         [&] {
-            Desktop::key(key);
-            return waitFor([&] { return shown() != before; }, 300);
+            Desktop::xdotool({QStringLiteral("keydown"), name});
+            QImage pressed;
+            const bool handled = waitFor([&] {
+                pressed = shot();
+                return countPixels(pressed, label, kPurple, 30) > 20;
+            });
+            Desktop::xdotool({QStringLiteral("keyup"), name});
+            waitFor([&] { return countPixels(shot(), label, kPurple, 30) == 0; });
+            return handled && pressed.copy(field) != before;
         },
         60000);
 }
@@ -1019,7 +1049,8 @@ void TestEndToEnd::keyboardAlonePlaysEveryAction()
     keep(shot(), QStringLiteral("keyboard-buy-held"));
     Desktop::xdotool({QStringLiteral("keyup"), QStringLiteral("F3")});
     QVERIFY(waitFor([&] { return countPixels(shot(), game::gac, kPurple, 30) == 0; }));
-    QVERIFY2(pressUntilChanged(*game, "F3", game::ac), "no purchase in a minute of presses");
+    QVERIFY2(pressUntilChanged(*game, "F3", game::gac, game::ac),
+             "no purchase in a minute of presses");
 
     // F4 sells it: the sold count moves.
     const QImage noneSold = shot().copy(game::prac);
@@ -1805,7 +1836,7 @@ void TestEndToEnd::aWinAgainstAnUnreadableRecordSaysWhy()
         Desktop::key("F2");
     QVERIFY(waitFor([&] { return shot().copy(game::dolg) != noDebt; }));
     for (int sold = 0; sold < 10; ++sold) {
-        QVERIFY2(pressUntilChanged(*game, "F3", game::ac),
+        QVERIFY2(pressUntilChanged(*game, "F3", game::gac, game::ac),
                  qPrintable(QStringLiteral("no purchase in a minute after %1 sales").arg(sold)));
         const QImage count = shot().copy(game::prac);
         Desktop::key("F4");
