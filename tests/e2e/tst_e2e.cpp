@@ -796,6 +796,13 @@ bool TestEndToEnd::typeAmount(const Window& game, const QString& text)
         return rightmostColumn(client(Desktop::screenshot(), game), inside, Qt::black, 90);
     };
     const int before = std::max(end(), inside.left());
+    // The keys go to the active window: typed once the window manager has
+    // made the game window it, after the click or the opening that asked.
+    if (!waitFor([&] {
+            return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() ==
+                   game.id;
+        }))
+        return false;
     Desktop::xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     // Each character pushes the text's end a few pixels to the right.
