@@ -259,6 +259,39 @@ struct Watched
     qint64 cpuMs = 0; // the processor's time it took
 };
 
+// The processors this process may run on, in order.
+std::vector<int> allowedProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+int firstProcessor()
+{
+    return allowedProcessors().front();
+}
+
+// Where the starved start and its hogs run.
+int lastProcessor()
+{
+    return allowedProcessors().back();
+}
+
+void onProcessor(int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+}
+
 // A start run in a forked child, with its standard error on a pipe and the
 // watchdog armed for kBound seconds, in Russian; `parent`, when given, runs
 // meanwhile on a thread of its own with the child's pid and the writing end
@@ -290,6 +323,10 @@ public:
             if (::getppid() != test)
                 ::_exit(1);
             ::dup2(err[1], STDERR_FILENO);
+            // Away from the starved start's hogs, where there is another
+            // processor: their load is that row's alone.
+            if (allowedProcessors().size() > 1)
+                onProcessor(firstProcessor());
             keepStandardError();
             const EarlyWords russian(QStringLiteral("ru"));
             armStartUpWatchdog(russian, kBound);
@@ -356,28 +393,6 @@ private:
     int m_ended = -1;
     std::thread m_parent;
 };
-
-// The last processor this process may run on.
-int lastProcessor()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    ::sched_getaffinity(0, sizeof allowed, &allowed);
-    int last = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed))
-            last = cpu;
-    }
-    return last;
-}
-
-void onProcessor(int cpu)
-{
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    ::sched_setaffinity(0, sizeof one, &one);
-}
 
 // Waits in the child for a byte from the parent.
 void waitForGo(int go)

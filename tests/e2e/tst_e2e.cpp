@@ -795,7 +795,8 @@ bool TestEndToEnd::typeAmount(const Window& game, const QString& text)
     auto end = [&] {
         return rightmostColumn(client(Desktop::screenshot(), game), inside, Qt::black, 90);
     };
-    const int before = std::max(end(), inside.left());
+    // Measured on the window as drawn: mapped, it is black until its first paint.
+    const int before = std::max(rightmostColumn(drawn(game), inside, Qt::black, 90), inside.left());
     // The keys go to the active window: typed once the window manager has
     // made the game window it, after the click or the opening that asked.
     if (!waitFor([&] {
