@@ -40,6 +40,10 @@ constexpr int kWindowWaitMs = 10000;
 // How long a start may show no progress before its watchdog ends it, as the
 // README promises it: typed in here, never read from the program.
 constexpr int kPromisedBoundS = 30;
+// An X link slow enough that a whole start over it takes longer than that
+// bound, on every Qt the game builds with: 200 ms took 33 s on Qt 6.4 and
+// 29 s on Qt 6.8.
+constexpr int kSlowLinkMs = 250;
 
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kOrange(0xFF, 0x80, 0x00);
@@ -1147,7 +1151,7 @@ void TestEndToEnd::englishDesktopGetsTheGameInEnglish()
 // What stands where the X server should: none, one that turns every client
 // away, a socket that takes the connection and never says a word, the
 // desktop's own server fallen silent after the handshake, or the desktop's
-// own server far away, 200 ms each way.
+// own server far away, kSlowLinkMs each way.
 class XStandIn
 {
 public:
@@ -1218,7 +1222,7 @@ public:
             dieWithParent(m_server);
             const QStringList how =
                 kind == Mute ? QStringList{QStringLiteral("mute")}
-                             : QStringList{QStringLiteral("delay"), QStringLiteral("200")};
+                             : QStringList{QStringLiteral("delay"), QString::number(kSlowLinkMs)};
             m_server.start(QStringLiteral("python3"),
                            QStringList{scriptsFolder() + QStringLiteral("/xrelay.py"),
                                        socketPath(real.toInt()), socketPath(number)} +
@@ -1968,8 +1972,9 @@ void TestEndToEnd::aStuckStartEndsWithinItsBound()
     }
 }
 
-// A start over an X link 200 ms away each way makes some 80 round trips and
-// takes more than the whole bound: it is slow, not stuck, and reaches its menu.
+// A start over an X link kSlowLinkMs away each way makes some 75 round trips
+// (Qt 6.8) to 85 (Qt 6.4) and takes more than the whole bound: it is slow,
+// not stuck, and reaches its menu.
 void TestEndToEnd::aSlowStartIsNotEnded()
 {
     QVERIFY2(desktop(), "no X server with a window manager");

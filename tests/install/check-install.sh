@@ -58,9 +58,15 @@ if [ "$package" != --package ]; then
     desktop-file-validate "$entry" || fail "desktop-file-validate"
     appstream_valid "$prefix/share/metainfo/ru.torgovant.Torgovant.metainfo.xml" ||
         fail "appstreamcli validate"
+    # A PNG's size, WIDTHxHEIGHT, from its header chunk: the signature, then IHDR first.
+    png_size() {
+        [ "$(od -An -tx1 -N16 "$1" | tr -d ' \n')" = 89504e470d0a1a0a0000000d49484452 ] || return 1
+        od -An -tu1 -j16 -N8 "$1" |
+            awk 'NF == 8 { printf "%dx%d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }'
+    }
     for size in 16 22 24 32 48 64 128 256; do
         icon=$prefix/share/icons/hicolor/${size}x${size}/apps/torgovant.png
-        [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size"
+        [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "icon $size"
     done
     [ -s "$prefix/share/icons/hicolor/scalable/apps/torgovant.svg" ] || fail "no scalable icon"
     for page in man6/torgovant.6.gz ru/man6/torgovant.6.gz; do
