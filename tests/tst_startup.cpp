@@ -340,6 +340,14 @@ public:
         m_err = err[0];
         m_go = go[1];
         m_ended = int(::syscall(SYS_pidfd_open, m_child, 0));
+        // The moment of the end, whenever it is looked at: the starts are
+        // ended one after another, each long after the one before may be over.
+        if (m_ended >= 0)
+            m_watcher = std::thread([this] {
+                pollfd done{m_ended, POLLIN, 0};
+                if (::poll(&done, 1, -1) == 1)
+                    m_endedMs = m_clock.elapsed();
+            });
         if (parent)
             m_parent = std::thread(parent, m_child, m_go);
     }
@@ -359,12 +367,14 @@ public:
         pollfd done{m_ended, POLLIN, 0};
         const bool over = m_ended >= 0 && ::poll(&done, 1, waitMs) == 1;
         Watched result;
-        result.ms = m_clock.elapsed();
         if (!over)
             ::kill(m_child, SIGKILL);
         int status = 0;
         rusage usage = {};
         ::wait4(m_child, &status, 0, &usage);
+        if (m_watcher.joinable())
+            m_watcher.join();
+        result.ms = over ? m_endedMs.load() : m_clock.elapsed();
         result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
         if (m_parent.joinable())
@@ -391,6 +401,8 @@ private:
     int m_err = -1;
     int m_go = -1;
     int m_ended = -1;
+    std::atomic<qint64> m_endedMs{0};
+    std::thread m_watcher;
     std::thread m_parent;
 };
 
