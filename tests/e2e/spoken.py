@@ -239,7 +239,10 @@ if spoken:
     fail(f"the investment spoke besides its box: {spoken}")
 check_one_run("after the box")
 
-windows = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^Torgovant$"],
+# The windows shown: Qt keeps unmapped ones of the same name too, which no
+# window manager activates (xdotool's --sync would wait for it in vain).
+windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                          "^Torgovant$"],
                          capture_output=True, text=True).stdout.split()
 game = [w for w in windows if "657x305" in subprocess.run(
     ["xdotool", "getwindowgeometry", w], capture_output=True, text=True).stdout]
