@@ -89,9 +89,23 @@ desktop_answers() {
     said=$(xprop -root -display "$1" 2>&1 >/dev/null) || [[ $said == *"Authorization required"* ]]
 }
 
-# Starts a server that dies with this shell.
+# Starts a server that dies with this shell. Told to end, not killed: an X
+# server killed leaves its socket and lock behind, and a socket of root's
+# that no server holds keeps every other user's server off that number.
 desktop_own() {
-    setpriv --pdeathsig KILL -- "$@"
+    setpriv --pdeathsig TERM -- "$@"
+}
+
+# The next display number to try whose socket and lock no one has left
+# there, in $number.
+desktop_next_number() {
+    local _
+    for _ in $(seq 800); do
+        desktop_tries=$((desktop_tries + 1))
+        number=$((100 + ($$ * 7 + desktop_tries * 13) % 800))
+        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || return 0
+    done
+    return 1
 }
 
 # Starts Xvfb on a display number of its own, which its lock file makes
@@ -101,8 +115,7 @@ desktop_own() {
 desktop_start_x() {
     local number server="" _
     for _ in $(seq 40); do
-        desktop_tries=$((desktop_tries + 1))
-        number=$((100 + ($$ * 7 + desktop_tries * 13) % 800))
+        desktop_next_number || break
         : > "$runtime/display"
         desktop_own Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" \
             3> "$runtime/display" > "$runtime/Xvfb.log" 2>&1 &
