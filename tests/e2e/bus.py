@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's objects on the accessibility bus, and a game won there, for
 # the scripts that drive it (spoken.py, win.py, twice.py).
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def nodes(node):
@@ -103,6 +105,51 @@ def alive(pid):
         return False
 
 
+# What can change what a script waits for: the program's objects coming and
+# going, showing, taking the focus or changing their names (a price, a count),
+# its windows opening and closing.
+WAKING_EVENTS = ("object:children-changed", "object:state-changed",
+                 "object:property-change:accessible-name", "window")
+_events = 0
+_ends = {}
+
+
+def _heard(event):
+    global _events
+    _events += 1
+
+
+def settle(pid, seconds):
+    """Waits for the next event of the bus, the end of the process `pid`, or
+    `seconds`, whichever comes first: the most a wait on what shows outside
+    the bus (an X window, a file) is held."""
+    if not _ends:
+        pyatspi.Registry.registerEventListener(_heard, *WAKING_EVENTS)
+    if pid not in _ends:
+        try:
+            _ends[pid] = os.pidfd_open(pid)
+        except ProcessLookupError:
+            return
+    fired = {}
+
+    def once(name):
+        def fire(*_):
+            fired[name] = True
+            return False
+        return fire
+
+    sources = {"time": GLib.timeout_add(max(1, int(seconds * 1000)), once("time")),
+               "end": GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, _ends[pid],
+                                            GLib.IOCondition.IN, once("end"))}
+    heard = _events
+    context = GLib.MainContext.default()
+    while not fired and _events == heard:
+        context.iteration(True)
+    for name, source in sources.items():
+        if name not in fired:
+            GLib.source_remove(source)
+
+
 def find(pid, predicate, seconds=15):
     """The first object of the program `pid` that holds `predicate`, looked for
     for up to `seconds`, or None; ends the script if the program ends."""
@@ -119,7 +166,7 @@ def find(pid, predicate, seconds=15):
                 pass
         if time.monotonic() > until:
             return None
-        time.sleep(0.05)
+        settle(pid, until - time.monotonic())
 
 
 def button(pid, caption, seconds=15):
@@ -150,7 +197,7 @@ def win(pid, deadline):
     def wait():
         if not alive(pid):
             sys.exit("the program ended during the game")
-        time.sleep(0.02)
+        settle(pid, 1)
 
     sold = sell_ten(found, buy, sell, deadline, wait)
     if sold < 10:

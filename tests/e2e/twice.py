@@ -33,7 +33,7 @@ def active(box, seconds=20):
     while not state_of(box, pyatspi.STATE_ACTIVE):
         if time.monotonic() > until or not alive(pid):
             return False
-        time.sleep(0.05)
+        bus.settle(pid, until - time.monotonic())
     return True
 
 
@@ -66,7 +66,7 @@ def name_then_stored(name, reflex):
         xdotool("key", "Return")
         again = time.monotonic() + 1
         while not record_window_shown() and time.monotonic() < again:
-            time.sleep(0.05)
+            bus.settle(pid, again - time.monotonic())
     with open(record, "rb") as stored:
         holder = stored.read().split(b"\r\n")[0]
     if holder != name.encode("cp1251"):
@@ -75,7 +75,7 @@ def name_then_stored(name, reflex):
 
 
 def close(title, size):
-    if not bus.close(pid, title, size, lambda: time.sleep(0.05)):
+    if not bus.close(pid, title, size, lambda: bus.settle(pid, 0.25)):
         sys.exit(f"twice.py: could not close the window {title} of {size}")
 
 
@@ -90,7 +90,7 @@ def twice(box, *answer):
         xdotool(*answer)
         gone = time.monotonic() + 1
         while state_of(box, pyatspi.STATE_SHOWING) and time.monotonic() < gone:
-            time.sleep(0.05)
+            bus.settle(pid, gone - time.monotonic())
 
 
 def centre(node):

@@ -13,7 +13,7 @@ import time
 
 import pyatspi
 
-from bus import alive, find, line_of, name_box, nodes, press, state_of, win
+from bus import alive, find, line_of, name_box, nodes, press, settle, state_of, win
 
 pid, name = int(sys.argv[1]), sys.argv[2]
 deadline = time.monotonic() + (float(sys.argv[3]) if len(sys.argv) > 3 else 150)
@@ -44,7 +44,7 @@ until = time.monotonic() + 20
 while not state_of(line, pyatspi.STATE_SHOWING):
     if time.monotonic() > until or not alive(pid):
         sys.exit("win.py: the name box's line never showed")
-    time.sleep(0.05)
+    settle(pid, until - time.monotonic())
 say(f"the empty line's cursor stands at {line.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)}")
 if not alive(pid):
     sys.exit("win.py: the program ended as the name box showed")
