@@ -80,6 +80,8 @@ const QStringList kGameSteps = [] {
         names.append(QString::fromLatin1(step.traced));
     return names;
 }();
+// The last step, the start's end.
+const QString kPainted = QString::fromLatin1(startUpStepText(StartUpStep::Painted).traced);
 const QStringList kFloorSteps =
     traced({StartUpStep::Main, StartUpStep::Application, StartUpStep::Menu, StartUpStep::Painted});
 
@@ -273,7 +275,7 @@ bool startTraced(QProcess& process, const QString& program, const QStringList& a
             }
             const QString step = QString::fromUtf8(line.mid(16, last - 16));
             steps->insert(step, double(line.mid(last + 1).toLongLong() - started) / 1e6);
-            if (step == QLatin1String("painted"))
+            if (step == kPainted)
                 return true;
         }
     }
@@ -408,6 +410,32 @@ QMap<QString, double> medianSteps(const QList<QMap<QString, double>>& runs,
     return medians;
 }
 
+// The starts of the rounds, the game's alternating with the menu floor's.
+struct Starts
+{
+    QList<QMap<QString, double>> gameSteps, floorSteps; // each round's median of each step
+    QList<double> game, floor, ratios; // each round's median start to the menu painted
+
+    // One round of kStartsPerRound starts of each, each taken by `start`
+    // (startUpSteps' signature) and recorded as `figure`.
+    template <typename Start> void takeRound(Start start, const char* figure, int round)
+    {
+        QList<QMap<QString, double>> gameRuns, floorRuns;
+        for (int run = 0; run < kStartsPerRound; ++run) {
+            gameRuns.append(start(gameProgram(), QStringList(), kGameSteps));
+            recordStart(figure, round, gameProgram(), gameRuns.last());
+            floorRuns.append(
+                start(floorProgram(), QStringList{QStringLiteral("menu")}, kFloorSteps));
+            recordStart(figure, round, floorProgram(), floorRuns.last());
+        }
+        gameSteps.append(medianSteps(gameRuns, kGameSteps));
+        floorSteps.append(medianSteps(floorRuns, kFloorSteps));
+        game.append(gameSteps.last().value(kPainted));
+        floor.append(floorSteps.last().value(kPainted));
+        ratios.append(game.last() / floor.last());
+    }
+};
+
 // The highest resident memory `program` reached, in MiB, once it has shown
 // its window, or, for the game, once the menu has opened every other window
 // as a player opens them: Space on the first button, then Tab and Space for
@@ -470,9 +498,7 @@ struct Row
     double goal; // <= 0: none
 };
 
-void printSteps(const char* title, const QList<QMap<QString, double>>& gameSteps,
-                const QList<QMap<QString, double>>& floorSteps, const QList<double>& gameStarts,
-                const QList<double>& floorStarts);
+void printSteps(const char* title, const Starts& starts);
 
 int drive(bool idleToo)
 {
@@ -513,32 +539,24 @@ int drive(bool idleToo)
     }
 
     std::fprintf(stderr, "bench: start-up and memory, %d rounds...\n", kRounds);
-    QList<QMap<QString, double>> gameSteps, floorSteps; // each round's median of each step
-    QList<double> gameStarts, floorStarts, startRatios, gamePeaks, floorPeaks, peakRatios;
+    Starts kept; // on the server kept going
+    QList<double> gamePeaks, floorPeaks, peakRatios;
     QList<double> menuFloorPeaks;    // for comparison: a floor that draws text
     QList<double> defaultFloorPeaks; // and an empty window of Qt's own first size
-
+    const auto onTheServer = [](const QString& program, const QStringList& arguments,
+                                const QStringList& expected) {
+        return startUpSteps(program, arguments, expected);
+    };
     for (int round = 0; round < kRounds; ++round) {
-        QList<QMap<QString, double>> game, floor;
-        for (int run = 0; run < kStartsPerRound; ++run) {
-            game.append(startUpSteps(gameProgram(), {}, kGameSteps));
-            recordStart("start", round, gameProgram(), game.last());
-            floor.append(startUpSteps(floorProgram(), {QStringLiteral("menu")}, kFloorSteps));
-            recordStart("start", round, floorProgram(), floor.last());
-        }
-        gameSteps.append(medianSteps(game, kGameSteps));
-        floorSteps.append(medianSteps(floor, kFloorSteps));
-        gameStarts.append(gameSteps.last().value(QStringLiteral("painted")));
-        floorStarts.append(floorSteps.last().value(QStringLiteral("painted")));
-        startRatios.append(gameStarts.last() / floorStarts.last());
+        kept.takeRound(onTheServer, "start", round);
         gamePeaks.append(peakMiB(gameProgram(), {}, true));
         floorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("empty")}, false));
         peakRatios.append(gamePeaks.last() / floorPeaks.last());
         menuFloorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("menu")}, false));
         defaultFloorPeaks.append(peakMiB(floorProgram(), {QStringLiteral("default")}, false));
     }
-    rows.append({QStringLiteral("start to the menu painted"), median(gameStarts),
-                 median(floorStarts), QStringLiteral("ms"), 1.1});
+    rows.append({QStringLiteral("start to the menu painted"), median(kept.game), median(kept.floor),
+                 QStringLiteral("ms"), 1.1});
     rows.append({QStringLiteral("peak memory, every window open"), median(gamePeaks),
                  median(floorPeaks), QStringLiteral("MiB"), 1.15});
     stopServer(server);
@@ -546,24 +564,11 @@ int drive(bool idleToo)
     // The same starts, each on a server of its own that resets when its last
     // client goes, as a desktop session's first program or xvfb-run's meets it.
     std::fprintf(stderr, "bench: start-up alone on a server, %d rounds...\n", kRounds);
-    QList<QMap<QString, double>> aloneGameSteps, aloneFloorSteps;
-    QList<double> aloneGameStarts, aloneFloorStarts, aloneRatios;
-    for (int round = 0; round < kRounds; ++round) {
-        QList<QMap<QString, double>> game, floor;
-        for (int run = 0; run < kStartsPerRound; ++run) {
-            game.append(aloneSteps(gameProgram(), {}, kGameSteps));
-            recordStart("alone", round, gameProgram(), game.last());
-            floor.append(aloneSteps(floorProgram(), {QStringLiteral("menu")}, kFloorSteps));
-            recordStart("alone", round, floorProgram(), floor.last());
-        }
-        aloneGameSteps.append(medianSteps(game, kGameSteps));
-        aloneFloorSteps.append(medianSteps(floor, kFloorSteps));
-        aloneGameStarts.append(aloneGameSteps.last().value(QStringLiteral("painted")));
-        aloneFloorStarts.append(aloneFloorSteps.last().value(QStringLiteral("painted")));
-        aloneRatios.append(aloneGameStarts.last() / aloneFloorStarts.last());
-    }
+    Starts alone;
+    for (int round = 0; round < kRounds; ++round)
+        alone.takeRound(aloneSteps, "alone", round);
     rows.append({QStringLiteral("start to the menu painted, alone on its server"),
-                 median(aloneGameStarts), median(aloneFloorStarts), QStringLiteral("ms"), 1.1});
+                 median(alone.game), median(alone.floor), QStringLiteral("ms"), 1.1});
 
     bool met = true;
     std::printf("| figure | torgovant | floor | ratio | goal |\n|---|---:|---:|---:|---:|\n");
@@ -577,13 +582,13 @@ int drive(bool idleToo)
     }
     std::printf("\nOver %d rounds, the range of the rounds' medians: start-up ratio %s, memory "
                 "ratio %s; game %s ms and %s MiB, floors %s ms and %s MiB.\n",
-                kRounds, qPrintable(range(startRatios, 2)), qPrintable(range(peakRatios, 3)),
-                qPrintable(range(gameStarts, 1)), qPrintable(range(gamePeaks, 2)),
-                qPrintable(range(floorStarts, 1)), qPrintable(range(floorPeaks, 2)));
+                kRounds, qPrintable(range(kept.ratios, 2)), qPrintable(range(peakRatios, 3)),
+                qPrintable(range(kept.game, 1)), qPrintable(range(gamePeaks, 2)),
+                qPrintable(range(kept.floor, 1)), qPrintable(range(floorPeaks, 2)));
     std::printf(
         "Alone on its server, over %d rounds: start-up ratio %s; game %s ms, floor %s ms.\n",
-        kRounds, qPrintable(range(aloneRatios, 2)), qPrintable(range(aloneGameStarts, 1)),
-        qPrintable(range(aloneFloorStarts, 1)));
+        kRounds, qPrintable(range(alone.ratios, 2)), qPrintable(range(alone.game, 1)),
+        qPrintable(range(alone.floor, 1)));
     std::printf("The menu floor's peak memory, for comparison: %.2f MiB (%s), the game %.2f times "
                 "it.\n",
                 median(menuFloorPeaks), qPrintable(range(menuFloorPeaks, 2)),
@@ -592,15 +597,12 @@ int drive(bool idleToo)
                 "(%s), the game %.2f times it.\n",
                 median(defaultFloorPeaks), qPrintable(range(defaultFloorPeaks, 2)),
                 median(gamePeaks) / median(defaultFloorPeaks));
-    printSteps("The start-up's steps", gameSteps, floorSteps, gameStarts, floorStarts);
-    printSteps("Alone on its server, the start-up's steps", aloneGameSteps, aloneFloorSteps,
-               aloneGameStarts, aloneFloorStarts);
+    printSteps("The start-up's steps", kept);
+    printSteps("Alone on its server, the start-up's steps", alone);
     return met ? 0 : 2;
 }
 
-void printSteps(const char* title, const QList<QMap<QString, double>>& gameSteps,
-                const QList<QMap<QString, double>>& floorSteps, const QList<double>& gameStarts,
-                const QList<double>& floorStarts)
+void printSteps(const char* title, const Starts& starts)
 {
     std::printf("\n%s, each from the end of the one before (ms; the median of the rounds' "
                 "medians, and their range):\n\n| step | torgovant | menu floor |\n"
@@ -618,12 +620,12 @@ void printSteps(const char* title, const QList<QMap<QString, double>>& gameSteps
                    range(lengths, 2) + u')';
         };
         std::printf("| %s | %s | %s |\n", qPrintable(stepName(step)),
-                    qPrintable(cell(gameSteps, kGameSteps)),
-                    qPrintable(cell(floorSteps, kFloorSteps)));
+                    qPrintable(cell(starts.gameSteps, kGameSteps)),
+                    qPrintable(cell(starts.floorSteps, kFloorSteps)));
     }
-    std::printf("| **to the menu painted** | %.2f (%s) | %.2f (%s) |\n", median(gameStarts),
-                qPrintable(range(gameStarts, 2)), median(floorStarts),
-                qPrintable(range(floorStarts, 2)));
+    std::printf("| **to the menu painted** | %.2f (%s) | %.2f (%s) |\n", median(starts.game),
+                qPrintable(range(starts.game, 2)), median(starts.floor),
+                qPrintable(range(starts.floor, 2)));
 }
 
 } // namespace
